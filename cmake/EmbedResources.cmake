@@ -41,7 +41,7 @@ function(lanscout_embed_resources target listfile)
 "    .section .rodata.lanscout_resources,\"a\"\n${asm}    .section .note.GNU-stack,\"\",@progbits\n" @ONLY)
   file(CONFIGURE OUTPUT ${out}/resource_table.cc CONTENT
 "// Generated from resources/resources.list; do not edit.
-#include \"platform/resource_table.h\"
+#include \"platform/kernel/resource_table.h\"
 
 extern \"C\" {
 ${decls}}

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "layout/layout_loader.h"
-#include "platform/resource.h"
-#include "platform/textconv.h"
+#include "platform/kernel/resource.h"
+#include "platform/kernel/textconv.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/commctrl.h"
-#include "platform/controls.h"
-#include "platform/headless.h"
+#include "platform/controls/commctrl.h"
+#include "platform/controls/controls.h"
+#include "platform/ui/headless/headless.h"
 
 namespace {
 

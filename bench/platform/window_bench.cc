@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/gdiplus.h"
-#include "platform/headless.h"
-#include "platform/winuser.h"
-#include "platform/wnd.h"
+#include "platform/ui/gdiplus.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/winuser.h"
+#include "platform/ui/wnd.h"
 
 using namespace Gdiplus;
 

@@ -13,7 +13,7 @@
 
 #include "layout/layout_loader.h"
 #include "layout_check.h"
-#include "platform/textconv.h"
+#include "platform/kernel/textconv.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/ui/registry.h"
 
 using namespace platform::registry;
 

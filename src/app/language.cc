@@ -1,6 +1,6 @@
 #include "app/language.h"
 
-#include "platform/locale.h"
+#include "platform/kernel/locale.h"
 
 int LanguageIndexFromLangId(LANGID id) {
   switch (id) {

@@ -3,7 +3,7 @@
 // and the words of the start-up failure message.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/kernel/types.h"
 
 enum LanguageIndex {
   LANGUAGE_ENGLISH = 1,

@@ -4,11 +4,11 @@
 #include "app/workfolder.h"
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
-#include "platform/commctrl.h"
-#include "platform/gdiplus.h"
-#include "platform/kernel.h"
-#include "platform/msgbox.h"
-#include "platform/winuser.h"
+#include "platform/controls/commctrl.h"
+#include "platform/ui/gdiplus.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/msgbox.h"
+#include "platform/ui/winuser.h"
 
 CLanscoutApp theApp;
 

@@ -2,7 +2,7 @@
 // main window, and the shutdown of discovery when the window has closed.
 #pragma once
 
-#include "platform/app.h"
+#include "platform/kernel/app.h"
 
 #define LANSCOUT_INSTANCE_NAME L"Voyalink"
 #define WM_BRING_TO_FRONT (0x0400 + 100)  // WM_USER + 100

@@ -1,3 +1,3 @@
-#include "platform/app.h"
+#include "platform/kernel/app.h"
 
 int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

@@ -1,10 +1,10 @@
 #include "app/workfolder.h"
 
 #include "app/language.h"
-#include "platform/app.h"
-#include "platform/file.h"
-#include "platform/resource.h"
-#include "platform/shell.h"
+#include "platform/kernel/app.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/resource.h"
+#include "platform/kernel/shell.h"
 
 const SkinImageResource kSkinImages[8] = {
     {L"BMP", 158, L"\\SearchDevice_BlackGround.bmp"},

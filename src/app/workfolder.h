@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/types.h"
+#include "platform/kernel/types.h"
 
 #define WORK_FOLDER_NAME L"\\TesqaSearchTools"
 #define PICTURE_FOLDER_NAME L"\\TesqaSearchTools\\Picture"

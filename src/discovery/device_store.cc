@@ -5,7 +5,7 @@
 
 #include "app/trace.h"
 #include "discovery/search_control.h"
-#include "platform/textconv.h"
+#include "platform/kernel/textconv.h"
 
 void CDeviceStore::AddOrUpdateDevice(const SearchDeviceInfo& rec) {
   std::lock_guard<std::mutex> lock(m_lock);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "layout/layout_value.h"
-#include "platform/types.h"
+#include "platform/kernel/types.h"
 
 // One control of a dialog: one CtrlInfo element.
 struct LayoutCtrlInfo {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/workfolder.h"
-#include "platform/shell.h"
-#include "platform/textconv.h"
+#include "platform/kernel/shell.h"
+#include "platform/kernel/textconv.h"
 
 namespace {
 

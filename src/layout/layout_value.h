@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/types.h"
+#include "platform/kernel/types.h"
 
 // A position inside a window: x to the right, y down, in pixels.
 struct LayoutOffset {

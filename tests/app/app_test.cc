@@ -14,10 +14,10 @@
 #include "app/workfolder.h"
 #include "common/env.h"
 #include "common/process.h"
-#include "platform/kernel.h"
-#include "platform/locale.h"
-#include "platform/resource.h"
-#include "platform/textconv.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/locale.h"
+#include "platform/kernel/resource.h"
+#include "platform/kernel/textconv.h"
 
 using testsupport::ReadFile;
 using testsupport::ScopedEnv;

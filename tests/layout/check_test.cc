@@ -10,7 +10,7 @@
 
 #include "layout_check.h"
 #include "layout_test_support.h"
-#include "platform/textconv.h"
+#include "platform/kernel/textconv.h"
 
 namespace {
 

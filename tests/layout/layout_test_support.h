@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/process.h"
-#include "platform/types.h"
+#include "platform/kernel/types.h"
 
 namespace layouttest {
 

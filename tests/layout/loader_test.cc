@@ -8,7 +8,7 @@
 
 #include "layout/layout_loader.h"
 #include "layout_test_support.h"
-#include "platform/textconv.h"
+#include "platform/kernel/textconv.h"
 
 namespace {
 

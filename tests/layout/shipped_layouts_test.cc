@@ -12,8 +12,8 @@
 
 #include "layout/layout_loader.h"
 #include "layout_test_support.h"
-#include "platform/resource.h"
-#include "platform/textconv.h"
+#include "platform/kernel/resource.h"
+#include "platform/kernel/textconv.h"
 
 namespace {
 

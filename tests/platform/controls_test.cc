@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/commctrl.h"
-#include "platform/controls.h"
-#include "platform/controls_internal.h"
+#include "platform/controls/commctrl.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/controls_internal.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "common/process.h"
-#include "platform/app.h"
-#include "platform/gdiplus.h"
+#include "platform/kernel/app.h"
+#include "platform/ui/gdiplus.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

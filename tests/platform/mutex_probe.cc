@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kernel.h"
-#include "platform/textconv.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/textconv.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

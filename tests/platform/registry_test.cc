@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "common/process.h"
-#include "platform/registry.h"
-#include "platform/textconv.h"
-#include "platform/winuser.h"
+#include "platform/ui/registry.h"
+#include "platform/kernel/textconv.h"
+#include "platform/ui/winuser.h"
 
 using namespace platform::registry;
 using testsupport::Process;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/winuser.h"
-#include "platform/wnd.h"
+#include "platform/ui/headless/headless.h"
+#include "platform/ui/winuser.h"
+#include "platform/ui/wnd.h"
 
 namespace uitest {
 

@@ -16,12 +16,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/app.h"
-#include "platform/gdiplus.h"
-#include "platform/msgbox.h"
-#include "platform/textconv.h"
-#include "platform/winuser.h"
-#include "platform/wnd.h"
+#include "platform/kernel/app.h"
+#include "platform/ui/gdiplus.h"
+#include "platform/kernel/msgbox.h"
+#include "platform/kernel/textconv.h"
+#include "platform/ui/winuser.h"
+#include "platform/ui/wnd.h"
 
 namespace {
 

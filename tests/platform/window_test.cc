@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/version.h"
+#include "platform/kernel/version.h"
 #include "ui_fixture.h"
 
 using namespace uitest;

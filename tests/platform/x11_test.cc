@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "common/process.h"
-#include "platform/gdiplus.h"
-#include "platform/textconv.h"
-#include "platform/winuser.h"
+#include "platform/ui/gdiplus.h"
+#include "platform/kernel/textconv.h"
+#include "platform/ui/winuser.h"
 
 using testsupport::Process;
 using testsupport::ProcessOptions;

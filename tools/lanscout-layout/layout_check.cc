@@ -8,8 +8,8 @@
 
 #include "layout/layout_loader.h"
 #include "layout/layout_value.h"
-#include "platform/shell.h"
-#include "platform/textconv.h"
+#include "platform/kernel/shell.h"
+#include "platform/kernel/textconv.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "app/workfolder.h"
 #include "layout_check.h"
-#include "platform/textconv.h"
+#include "platform/kernel/textconv.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/textconv.h"
+#include "platform/kernel/textconv.h"
 
 namespace {
 
