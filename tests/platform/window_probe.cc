@@ -8,13 +8,17 @@
 //                                "result N" (or "missing", exit 1)
 //   window_probe smoke           a borderless shaped 328 x 245 window
 //                                "Lanscout Smoke" with a child control that
-//                                reports its clicks ("child down X Y");
-//                                ends on WM_CLOSE or after 60 s
+//                                reports the mouse ("child move|down|up X
+//                                Y") and holds the loop for a second on a
+//                                right click ("child pause"); ends on
+//                                WM_CLOSE or after 60 s
 //   window_probe message TEXT    the message box
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/kernel/app.h"
 #include "platform/ui/gdiplus.h"
@@ -98,10 +102,30 @@ class CSmokeChild : public CWnd {
     GetClientRect(&r);
     dc.FillSolidRect(&r, RGB(240, 200, 40));
   }
+  void OnMouseMove(UINT flags, CPoint p) override {
+    Report("move", p);
+    CWnd::OnMouseMove(flags, p);
+  }
   void OnLButtonDown(UINT flags, CPoint p) override {
-    std::printf("child down %ld %ld\n", static_cast<long>(p.x), static_cast<long>(p.y));
-    std::fflush(stdout);
+    Report("down", p);
     CWnd::OnLButtonDown(flags, p);
+  }
+  void OnLButtonUp(UINT flags, CPoint p) override {
+    Report("up", p);
+    CWnd::OnLButtonUp(flags, p);
+  }
+  // The right button holds the loop for a second, so that the input given
+  // meanwhile waits in the display connection all at once.
+  void OnRButtonDown(UINT flags, CPoint p) override {
+    Say("child pause");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    CWnd::OnRButtonDown(flags, p);
+  }
+
+ private:
+  static void Report(const char* what, CPoint p) {
+    std::printf("child %s %ld %ld\n", what, static_cast<long>(p.x), static_cast<long>(p.y));
+    std::fflush(stdout);
   }
 };
 

@@ -3,6 +3,7 @@
 // desktop queries.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/kernel/version.h"
@@ -124,6 +125,33 @@ TEST_F(Windows, GeometryShowAndEnable) {
   wchar_t buf[8];
   EXPECT_EQ(GetWindowTextW(child, buf, 3), 2);  // cut to the buffer
   EXPECT_STREQ(buf, L"te");
+}
+
+TEST_F(Windows, AdjustWindowRectGivesTheSizeWhoseClientAreaIsTheRectangle) {
+  struct Case {
+    DWORD style, exStyle;
+  } cases[] = {{WS_POPUP, 0},
+               {WS_POPUP | WS_BORDER, 0},
+               {WS_POPUP | WS_CAPTION, 0},  // the window manager draws that frame
+               {WS_POPUP, WS_EX_CLIENTEDGE},
+               {WS_CHILD | WS_BORDER, 0},
+               {WS_CHILD | WS_BORDER, WS_EX_STATICEDGE}};
+  CWnd top;
+  Top(top, 0, 0, 300, 200);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.style << " " << c.exStyle);
+    RECT r{0, 0, 80, 40};
+    ASSERT_TRUE(AdjustWindowRectEx(&r, c.style, FALSE, c.exStyle));
+    HWND h = CreateWindowExW(c.exStyle, PlainClass(), L"", c.style | WS_VISIBLE, 0, 0, r.right - r.left,
+                             r.bottom - r.top, (c.style & WS_CHILD) ? top.m_hWnd : nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_TRUE(h);
+    RECT client;
+    GetClientRect(h, &client);
+    EXPECT_EQ(client.right, 80);
+    EXPECT_EQ(client.bottom, 40);
+    DestroyWindow(h);
+  }
 }
 
 using Messages = UiTest;
@@ -414,6 +442,52 @@ TEST_F(Modal, TheRunEndsByEnterEscapeCloseRequestOrEndDialog) {
   }
 }
 
+TEST_F(Modal, TheFontADialogMakesFromItsTemplateGoesWithIt) {
+  RegisterTestTemplate();
+  HWND d = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(9001), nullptr, nullptr, 0);
+  ASSERT_TRUE(d);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(d, WM_GETFONT, 0, 0));
+  EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+  DestroyWindow(d);
+  EXPECT_EQ(GetObjectType(font), 0u);
+}
+
+// Runs a modal loop inside its handler of WM_USER, holding temporary
+// wrappers from before the run.
+class CNestedRun : public CWnd {
+ public:
+  CWnd* modal = nullptr;
+  HBRUSH brush = nullptr;
+  bool kept = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_USER) return CWnd::WindowProc(message, wParam, lParam);
+    CBrush* held = CBrush::FromHandle(brush);
+    hl::OnIdle([this] {
+      modal->EndModalLoop(0);
+      modal->PostMessage(WM_NULL);
+    });
+    modal->RunModalLoop();
+    kept = held->m_hObject == brush && CBrush::FromHandle(brush) == held;
+    return 0;
+  }
+};
+
+TEST_F(Modal, TemporaryWrappersOutliveAModalRunInsideAHandler) {
+  CNestedRun w;
+  CWnd modal;
+  Top(w, 0, 0, 50, 50);
+  Top(modal, 60, 0, 50, 50);
+  hl::Pump();
+  w.modal = &modal;
+  w.brush = CreateSolidBrush(RGB(1, 2, 3));
+  // The modal run goes idle (and tidies up) before the step ends it.
+  w.SendMessage(WM_USER);
+  EXPECT_TRUE(w.kept);
+  DeleteObject(w.brush);
+}
+
 TEST_F(Modal, AnUnknownTemplateGivesMinusOne) {
   CDialog dlg(12345u);
   EXPECT_EQ(dlg.DoModal(), -1);
@@ -675,6 +749,32 @@ TEST_F(Subclass, ACommandIsFirstOfferedToTheControlThatSentIt) {
   top.SendMessage(WM_COMMAND, MAKEWPARAM(7, 0), 0);
   EXPECT_EQ(taker.reflected, 1);
   EXPECT_EQ(top.commands, (std::vector<int>{6, 7}));
+}
+
+// An object that deletes itself once its window is gone, as modeless
+// windows do. Its storage outlives the object and is filled with a pattern
+// when it is deleted, so that a write to the deleted object shows.
+class CSelfDeleting : public CWnd {
+ public:
+  static unsigned char storage[];
+  static void* operator new(size_t) { return storage; }
+  static void operator delete(void* p) { std::memset(p, 0xA5, sizeof(CSelfDeleting)); }
+
+ protected:
+  void PostNcDestroy() override { delete this; }
+};
+alignas(CSelfDeleting) unsigned char CSelfDeleting::storage[sizeof(CSelfDeleting)];
+
+TEST_F(Subclass, AnObjectDeletedByItsOwnCloseIsNotTouchedAfterwards) {
+  auto* w = new CSelfDeleting;
+  ASSERT_TRUE(w->CreateEx(0, PlainClass(), L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr));
+  HWND h = w->m_hWnd;
+  // WM_CLOSE's default destroys the window inside the object's handler.
+  SendMessageW(h, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(h));
+  size_t touched = 0;
+  for (unsigned char b : CSelfDeleting::storage) touched += b != 0xA5;
+  EXPECT_EQ(touched, 0u);
 }
 
 using ZOrder = UiTest;

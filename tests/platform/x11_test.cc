@@ -129,6 +129,27 @@ TEST_F(X11, AShapedBorderlessWindowWithAChildTakesClicks) {
   EXPECT_NE(r.out.find("child down 30 20"), std::string::npos) << r.out << r.err;
 }
 
+TEST_F(X11, InputIsTakenInTheOrderItCame) {
+  Process probe({kProbe, "smoke"}, options);
+  ASSERT_FALSE(WaitForWindow("Lanscout Smoke").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // A drag given while the loop is held: the moves before and after the
+  // press must not be merged across it.
+  EXPECT_EQ(RunProcess({"xdotool", "mousemove", "230", "200", "click", "3", "sleep", "0.3", "mousemove", "240", "205",
+                        "mousedown", "1", "mousemove", "260", "215", "mouseup", "1"},
+                       options)
+                .exitCode,
+            0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  HWND h = FindWindowW(nullptr, L"Lanscout Smoke");
+  ASSERT_TRUE(h);
+  PostMessageW(h, WM_CLOSE, 0, 0);
+  testsupport::ProcessResult r = probe.Wait();
+  size_t pause = r.out.find("child pause\n");
+  ASSERT_NE(pause, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(pause + 12), "child move 40 25\nchild down 40 25\nchild move 60 35\nchild up 60 35\n") << r.out;
+}
+
 TEST_F(X11, TheMessageBoxIsAWindowThatEnterCloses) {
   Process probe({kProbe, "message", "Failed to create the configuration file!"}, options);
   std::string id = WaitForWindow("window_probe");

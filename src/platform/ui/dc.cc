@@ -9,54 +9,73 @@
 
 namespace platform {
 
-void FreeTemporaryWnds();
+void FreeTemporaryWnds(const TempLevel& idle);
 
 namespace {
 
-// Temporary wrappers do not own their handle: they are detached before
-// they are freed.
+// A temporary wrapper and the level it is held at. Temporary wrappers do
+// not own their handle: they are detached before they are freed.
 template <class T>
-std::map<const void*, std::unique_ptr<T>>& TempMap() {
-  static auto* map = new std::map<const void*, std::unique_ptr<T>>();
+struct Temp {
+  std::unique_ptr<T> wrapper;
+  TempLevel level;
+};
+
+template <class T>
+std::map<const void*, Temp<T>>& TempMap() {
+  static auto* map = new std::map<const void*, Temp<T>>();
   return *map;
+}
+
+// The wrapper of `handle`, made on first use; `fresh` says whether it was
+// made now.
+template <class T>
+T* TempWrapper(const void* handle, bool* fresh = nullptr) {
+  auto& map = TempMap<T>();
+  auto it = map.find(handle);
+  if (fresh) *fresh = it == map.end();
+  if (it != map.end()) {
+    HoldAtCurrentLevel(it->second.level);
+    return it->second.wrapper.get();
+  }
+  Temp<T>& t = map[handle];
+  t.wrapper = std::make_unique<T>();
+  t.level = CurrentTempLevel();
+  return t.wrapper.get();
 }
 
 template <class T>
 T* TempObject(HGDIOBJ handle) {
   if (!handle) return nullptr;
-  auto& map = TempMap<T>();
-  auto it = map.find(handle);
-  if (it != map.end()) return it->second.get();
-  auto wrapper = std::make_unique<T>();
-  wrapper->m_hObject = handle;
-  T* raw = wrapper.get();
-  map[handle] = std::move(wrapper);
-  return raw;
+  bool fresh = false;
+  T* wrapper = TempWrapper<T>(handle, &fresh);
+  if (fresh) wrapper->m_hObject = handle;
+  return wrapper;
 }
 
 template <class T>
-void FreeTempMap() {
+void FreeTempMap(const TempLevel& idle) {
   auto& map = TempMap<T>();
-  for (auto& [handle, wrapper] : map) wrapper->Detach();
-  map.clear();
-}
-
-std::map<HDC, std::unique_ptr<CDC>>& TempDcs() {
-  static auto* map = new std::map<HDC, std::unique_ptr<CDC>>();
-  return *map;
+  for (auto it = map.begin(); it != map.end();) {
+    if (Releasable(it->second.level, idle)) {
+      it->second.wrapper->Detach();
+      it = map.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 }  // namespace
 
-void FreeTemporaryObjects() {
-  FreeTempMap<CBitmap>();
-  FreeTempMap<CBrush>();
-  FreeTempMap<CPen>();
-  FreeTempMap<CFont>();
-  FreeTempMap<CRgn>();
-  for (auto& [dc, wrapper] : TempDcs()) wrapper->Detach();
-  TempDcs().clear();
-  FreeTemporaryWnds();
+void FreeTemporaryObjects(const TempLevel& idle) {
+  FreeTempMap<CBitmap>(idle);
+  FreeTempMap<CBrush>(idle);
+  FreeTempMap<CPen>(idle);
+  FreeTempMap<CFont>(idle);
+  FreeTempMap<CRgn>(idle);
+  FreeTempMap<CDC>(idle);
+  FreeTemporaryWnds(idle);
 }
 
 }  // namespace platform
@@ -137,17 +156,9 @@ CDC::~CDC() {
 
 CDC* CDC::FromHandle(HDC dc) {
   if (!dc) return nullptr;
-  auto& map = TempDcs();
-  auto it = map.find(dc);
-  if (it != map.end()) {
-    it->second->m_hDC = dc;  // also after a ReleaseDC let go of it
-    return it->second.get();
-  }
-  auto wrapper = std::make_unique<CDC>();
-  wrapper->m_hDC = dc;
-  CDC* raw = wrapper.get();
-  map[dc] = std::move(wrapper);
-  return raw;
+  CDC* wrapper = TempWrapper<CDC>(dc);
+  wrapper->m_hDC = dc;  // also after a ReleaseDC let go of it
+  return wrapper;
 }
 
 BOOL CDC::Attach(HDC dc) {

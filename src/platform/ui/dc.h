@@ -2,7 +2,8 @@
 // library's CDC and CGdiObject families. Each class owns its handle and
 // deletes it on destruction unless it was detached; the FromHandle
 // functions and the results of SelectObject are temporary wrappers that do
-// not own their handle and live until the message loop is next idle.
+// not own their handle and live until the message loop is next idle with
+// no code running that got them (see CWnd::FromHandle).
 #pragma once
 
 #include <string>

@@ -79,6 +79,7 @@ HWND CreateDialogImpl(HINSTANCE instance, const DLGTEMPLATE_DESC* t, HWND parent
   }
   d->isDialog = true;
   d->dlgProc = proc;
+  d->ownedFont = font;
   if (font) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const DLGITEMTEMPLATE_DESC& item : t->items) {
     RECT ir = DialogUnitsToPixels(base, item.x, item.y, item.cx, item.cy);

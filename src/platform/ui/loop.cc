@@ -248,6 +248,12 @@ void RemoveTimersOf(HWND hwnd) {
 }
 
 bool RunModal(const std::function<bool()>& done, const std::function<bool(MSG*)>& pretranslate) {
+  UiState& ui = Ui();
+  struct Count {
+    int& runs;
+    explicit Count(int& r) : runs(r) { ++runs; }
+    ~Count() { --runs; }
+  } count(ui.modalRuns);
   while (!done()) {
     MSG msg;
     if (!GetMessageW(&msg, nullptr, 0, 0)) {
@@ -261,8 +267,24 @@ bool RunModal(const std::function<bool()>& done, const std::function<bool(MSG*)>
   return true;
 }
 
+TempLevel CurrentTempLevel() {
+  const UiState& ui = Ui();
+  return TempLevel{ui.dispatchDepth, ui.modalRuns};
+}
+
+void HoldAtCurrentLevel(TempLevel& level) {
+  TempLevel now = CurrentTempLevel();
+  if (now.depth < level.depth || (now.depth == level.depth && now.modalRuns < level.modalRuns)) level = now;
+}
+
+bool Releasable(const TempLevel& level, const TempLevel& idle) {
+  // Handed out by a procedure that has returned, or at this very level
+  // (by code of the idle loop itself, or after the runs inside it ended).
+  return level.depth > idle.depth || (level.depth == idle.depth && level.modalRuns >= idle.modalRuns);
+}
+
 void OnIdleCleanup() {
-  FreeTemporaryObjects();
+  FreeTemporaryObjects(CurrentTempLevel());
   FreeGraveyard();
 }
 

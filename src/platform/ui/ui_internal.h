@@ -120,6 +120,9 @@ struct WindowImpl {
   LRESULT msgResult = 0;
   LONG_PTR dlgUser = 0;
   HFONT dialogFont = nullptr;
+  // The font a dialog made from its template: deleted with the window,
+  // after its controls, which draw with it.
+  HFONT ownedFont = nullptr;
   WORD defId = IDOK;
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
@@ -186,7 +189,8 @@ struct UiState {
   std::vector<std::shared_ptr<WindowClass>> classes;
   std::vector<WindowImpl*> tops;  // top-level windows, z-order, top first
   std::vector<std::unique_ptr<WindowImpl>> graveyard;
-  int dispatchDepth = 0;
+  int dispatchDepth = 0;  // window procedures running
+  int modalRuns = 0;      // modal runs (RunModal) running
 
   // Queue.
   std::mutex queueLock;
@@ -419,9 +423,24 @@ COLORREF ColorRefFromPixel(uint32_t pixel, bool premultiplied);
 inline void SetSourceColorRef(cairo_t* cr, COLORREF c) {
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
-// Releases wrappers made by FromHandle (windows, device contexts, drawing
-// objects) that are no longer needed.
-void FreeTemporaryObjects();
+// ---- temporary wrappers ------------------------------------------------------------
+// Wrappers made by FromHandle (windows, device contexts, drawing objects)
+// live until the loop is idle at a point where no code that may hold them
+// still runs. A wrapper's level is where it was last handed out: the number
+// of window procedures running and of modal runs. The loop idle inside a
+// modal run that a handler started must keep what that handler got before
+// the run; what handlers dispatched by the run got is free to go.
+struct TempLevel {
+  int depth = 0;
+  int modalRuns = 0;
+};
+TempLevel CurrentTempLevel();
+// A wrapper handed out again is kept at least as long as the new holder.
+void HoldAtCurrentLevel(TempLevel& level);
+// Whether a wrapper at `level` may be freed by the loop idle at `idle`.
+bool Releasable(const TempLevel& level, const TempLevel& idle);
+// Releases the wrappers that the loop idle at `idle` may free.
+void FreeTemporaryObjects(const TempLevel& idle);
 
 }  // namespace platform
 

@@ -653,6 +653,10 @@ void Bury(WindowImpl* w) {
   }
   ForgetTemporaryWnd(hwnd);
   FreeHandle(hwnd);
+  if (w->ownedFont) {
+    DeleteObject(w->ownedFont);
+    w->ownedFont = nullptr;
+  }
   Ui().graveyard.emplace_back(w);
 }
 
@@ -1267,6 +1271,20 @@ HWND GetActiveWindow() { return Ui().active; }
 // ---- rectangles and coordinates -----------------------------------------------------
 
 namespace {
+// A window draws its own one-pixel border for WS_BORDER, except a
+// top-level window with a caption: the window manager draws that frame.
+bool HasThinBorder(DWORD style, bool child) {
+  return (style & WS_BORDER) && (child || (style & WS_CAPTION) != WS_CAPTION);
+}
+
+// The width of the frame around the client area, the same on every side.
+int FrameWidth(DWORD style, DWORD exStyle, bool child) {
+  int b = HasThinBorder(style, child) ? 1 : 0;
+  if (exStyle & WS_EX_CLIENTEDGE) b += 2;
+  if (exStyle & WS_EX_STATICEDGE) b += 1;
+  return b;
+}
+
 POINT ClientOriginOnScreen(WindowImpl* w) {
   WindowImpl* top = TopOf(w);
   POINT p = ClientOriginInTop(w);
@@ -1361,12 +1379,7 @@ HWND WindowFromPoint(POINT screen) {
 
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
   if (!rect) return FALSE;
-  int b = 0;
-  if ((style & WS_CHILD) || !(style & WS_CAPTION)) {
-    if (style & WS_BORDER) b += 1;
-  }
-  if (exStyle & WS_EX_CLIENTEDGE) b += 2;
-  if (exStyle & WS_EX_STATICEDGE) b += 1;
+  int b = FrameWidth(style, exStyle, (style & WS_CHILD) != 0);
   InflateRect(rect, b, b);
   return TRUE;
 }
@@ -1401,20 +1414,14 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
 
 namespace {
 
-int BorderWidth(WindowImpl* w) {
-  int b = 0;
-  if ((w->style & WS_BORDER) && (w->parent || (w->style & WS_CAPTION) != WS_CAPTION)) b += 1;
-  if (w->exStyle & WS_EX_CLIENTEDGE) b += 2;
-  if (w->exStyle & WS_EX_STATICEDGE) b += 1;
-  return b;
-}
+int BorderWidth(WindowImpl* w) { return FrameWidth(w->style, w->exStyle, w->parent != nullptr); }
 
 void PaintBorder(WindowImpl* w) {
   int b = BorderWidth(w);
   if (b == 0) return;
   HDC dc = GetWindowDC(w->handle);
   RECT r{0, 0, w->Width(), w->Height()};
-  if ((w->style & WS_BORDER) && (w->parent || (w->style & WS_CAPTION) != WS_CAPTION)) {
+  if (HasThinBorder(w->style, w->parent != nullptr)) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
   }

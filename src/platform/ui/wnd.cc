@@ -14,8 +14,39 @@ namespace {
 CWnd* g_pendingCreate = nullptr;
 const MSG* g_currentMessage = nullptr;
 
-std::map<HWND, std::unique_ptr<CWnd>>& TempWnds() {
-  static auto* m = new std::map<HWND, std::unique_ptr<CWnd>>();
+// The messages being handled by OnWndMsg, innermost first, each with the
+// place its Default() result goes. Kept outside the objects, as a handler
+// may delete its object.
+class DefaultFrame {
+ public:
+  DefaultFrame(const CWnd* wnd, LRESULT* result) : wnd_(wnd), result_(result), outer_(innermost_) {
+    innermost_ = this;
+  }
+  ~DefaultFrame() { innermost_ = outer_; }
+  DefaultFrame(const DefaultFrame&) = delete;
+  DefaultFrame& operator=(const DefaultFrame&) = delete;
+
+  static LRESULT* SlotOf(const CWnd* wnd) {
+    for (DefaultFrame* f = innermost_; f; f = f->outer_)
+      if (f->wnd_ == wnd) return f->result_;
+    return nullptr;
+  }
+
+ private:
+  static DefaultFrame* innermost_;
+  const CWnd* wnd_;
+  LRESULT* result_;
+  DefaultFrame* outer_;
+};
+DefaultFrame* DefaultFrame::innermost_ = nullptr;
+
+struct TempWnd {
+  std::unique_ptr<CWnd> wrapper;
+  TempLevel level;
+};
+
+std::map<HWND, TempWnd>& TempWnds() {
+  static auto* m = new std::map<HWND, TempWnd>();
   return *m;
 }
 }  // namespace
@@ -39,15 +70,15 @@ void ForgetTemporaryWnd(HWND hwnd) {
   auto& temps = TempWnds();
   auto it = temps.find(hwnd);
   if (it == temps.end()) return;
-  // Freed at the next idle turn, not now: a handler may still hold it.
-  it->second->m_hWnd = nullptr;
+  // Freed at an idle turn, not now: a handler may still hold it.
+  it->second.wrapper->m_hWnd = nullptr;
 }
 
-void FreeTemporaryWnds() {
+void FreeTemporaryWnds(const TempLevel& idle) {
   auto& temps = TempWnds();
   for (auto it = temps.begin(); it != temps.end();) {
-    if (!it->second->m_hWnd || !IsWindow(it->first)) {
-      it->second->m_hWnd = nullptr;
+    if (Releasable(it->second.level, idle)) {
+      it->second.wrapper->m_hWnd = nullptr;
       it = temps.erase(it);
     } else {
       ++it;
@@ -68,8 +99,10 @@ LRESULT CWndProcThunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const MSG* savedGlobal = g_currentMessage;
   wnd->m_current = current;
   g_currentMessage = &current;
+  CWnd::LifeWatch watch(wnd);
   LRESULT r = wnd->WindowProc(message, wParam, lParam);
   g_currentMessage = savedGlobal;
+  if (!watch.Alive()) return r;
   if (message == WM_NCDESTROY) {
     if (w->object == wnd) {
       w->object = nullptr;
@@ -93,7 +126,21 @@ const CWnd CWnd::wndBottom(HWND_BOTTOM);
 const CWnd CWnd::wndTopMost(HWND_TOPMOST);
 const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
+CWnd::LifeWatch::LifeWatch(CWnd* wnd) : wnd_(wnd), next_(wnd->m_watches) { wnd->m_watches = this; }
+
+CWnd::LifeWatch::~LifeWatch() {
+  if (!wnd_) return;
+  for (LifeWatch** p = &wnd_->m_watches; *p; p = &(*p)->next_) {
+    if (*p == this) {
+      *p = next_;
+      break;
+    }
+  }
+}
+
 CWnd::~CWnd() {
+  for (LifeWatch* w = m_watches; w; w = w->next_) w->wnd_ = nullptr;
+  m_watches = nullptr;
   if (m_bTemporary || !m_hWnd) return;
   HWND h = m_hWnd;
   WindowImpl* w = W(h);
@@ -117,12 +164,15 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!IsWindow(hwnd)) return nullptr;
   auto& temps = TempWnds();
   auto it = temps.find(hwnd);
-  if (it != temps.end() && it->second->m_hWnd == hwnd) return it->second.get();
+  if (it != temps.end() && it->second.wrapper->m_hWnd == hwnd) {
+    HoldAtCurrentLevel(it->second.level);
+    return it->second.wrapper.get();
+  }
   auto wnd = std::make_unique<CWnd>();
   wnd->m_bTemporary = true;
   wnd->m_hWnd = hwnd;
   CWnd* raw = wnd.get();
-  temps[hwnd] = std::move(wnd);
+  temps[hwnd] = TempWnd{std::move(wnd), CurrentTempLevel()};
   return raw;
 }
 
@@ -210,7 +260,9 @@ void CWnd::PreSubclassWindow() {}
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+  LifeWatch watch(this);
+  if (!OnWndMsg(message, wParam, lParam, &result) && watch.Alive())
+    result = DefWindowProc(message, wParam, lParam);
   return result;
 }
 
@@ -241,13 +293,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
   LRESULT r = 0;
   CPoint point(lParam);
   // The result of Default() in a handler that returns nothing; kept per
-  // message, also when a handler sends further messages to this window.
-  struct Keep {
-    LRESULT& slot;
-    LRESULT saved;
-    explicit Keep(LRESULT& s) : slot(s), saved(s) { slot = 0; }
-    ~Keep() { slot = saved; }
-  } keep(m_lastDefault);
+  // message, also when a handler sends further messages to this window or
+  // deletes the object.
+  LRESULT lastDefault = 0;
+  DefaultFrame frame(this, &lastDefault);
   if (IsCtlColorMessage(message)) {
     *result = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
                                                    CWnd::FromHandle(reinterpret_cast<HWND>(lParam)),
@@ -415,13 +464,19 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     default:
       return FALSE;
   }
-  *result = m_lastDefault;
+  *result = lastDefault;
   return TRUE;
+}
+
+void CWnd::DefaultForHandler() {
+  LRESULT* slot = DefaultFrame::SlotOf(this);
+  LRESULT r = Default();
+  if (slot) *slot = r;
 }
 
 // The handlers' default: the window's own procedure. Its result is what the
 // message answers.
-#define DEFAULT_HANDLER_RESULT (m_lastDefault = Default())
+#define DEFAULT_HANDLER_RESULT DefaultForHandler()
 
 int CWnd::OnCreate(LPCREATESTRUCTW) { return static_cast<int>(Default()); }
 void CWnd::OnDestroy() { DEFAULT_HANDLER_RESULT; }

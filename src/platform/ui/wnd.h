@@ -61,7 +61,8 @@ class CWnd {
   operator HWND() const { return m_hWnd; }
   HWND GetSafeHwnd() const { return m_hWnd; }
   // The object attached to the window, or a temporary one that lives until
-  // the loop is next idle (or the window is destroyed). Null for null.
+  // the loop is next idle with no code running that got it (a modal run
+  // inside a handler keeps what the handler holds). Null for null.
   static CWnd* FromHandle(HWND hwnd);
   // The attached object only.
   static CWnd* FromHandlePermanent(HWND hwnd);
@@ -243,8 +244,30 @@ class CWnd {
 
  private:
   friend LRESULT CWndProcThunk(HWND, UINT, WPARAM, LPARAM);
+
+  // Tells code that runs one of the object's handlers whether the handler
+  // deleted the object (a window that deletes its object in PostNcDestroy
+  // while it handles, say, its close), so that nothing touches it after.
+  class LifeWatch {
+   public:
+    explicit LifeWatch(CWnd* wnd);
+    ~LifeWatch();
+    LifeWatch(const LifeWatch&) = delete;
+    LifeWatch& operator=(const LifeWatch&) = delete;
+    bool Alive() const { return wnd_ != nullptr; }
+
+   private:
+    friend class CWnd;
+    CWnd* wnd_;
+    LifeWatch* next_;
+  };
+
+  // Runs Default() for a base handler and keeps its result as the answer to
+  // the message, also when the default deleted the object.
+  void DefaultForHandler();
+
   MSG m_current{};
-  LRESULT m_lastDefault = 0;
+  LifeWatch* m_watches = nullptr;
   explicit CWnd(HWND special) : m_hWnd(special), m_bTemporary(true) {}
 };
 

@@ -367,9 +367,12 @@ void X11Backend::Handle(XEvent& ev) {
       HandleNativeEvent(hwnd, out);
       return;
     case MotionNotify: {
-      // Only the newest position counts.
-      while (XCheckTypedWindowEvent(dpy, w->win_, MotionNotify, &ev)) {
-      }
+      // Of the moves that follow one another in the queue only the newest
+      // position counts; a move after a press or a release stays after it.
+      XEvent next;
+      while (XEventsQueued(dpy, QueuedAfterReading) > 0 && XPeekEvent(dpy, &next) &&
+             next.type == MotionNotify && next.xmotion.window == w->win_)
+        XNextEvent(dpy, &ev);
       lastTime = ev.xmotion.time;
       out.pt = POINT{ev.xmotion.x, ev.xmotion.y};
       out.screen = POINT{ev.xmotion.x_root, ev.xmotion.y_root};
