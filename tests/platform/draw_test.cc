@@ -212,6 +212,17 @@ TEST_F(Gdi, BitmapsFromFilesAndIconsFromTheResources) {
   DestroyIcon(icon);
 }
 
+TEST_F(Gdi, TheProcessCountsItsGdiObjectsAndContexts) {
+  DWORD before = GetGuiResources(nullptr, GR_GDIOBJECTS);
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before + 2);
+  DeleteDC(dc);
+  DeleteObject(brush);
+  EXPECT_EQ(GetGuiResources(nullptr, GR_GDIOBJECTS), before);
+  EXPECT_EQ(GetGuiResources(nullptr, 1), 0u);
+}
+
 // ---- GDI+ ---------------------------------------------------------------------------
 
 class Plus : public UiTest {

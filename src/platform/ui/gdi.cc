@@ -654,6 +654,15 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
   return nullptr;
 }
 
+DWORD GetGuiResources(HANDLE process, DWORD flags) {
+  if (flags != GR_GDIOBJECTS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  Stocks();  // made on first use; counted from the start so that counts compare
+  return static_cast<DWORD>(LiveObjects().size() + LiveDcs().size());
+}
+
 DWORD GetObjectType(HGDIOBJ object) {
   if (IsLiveDC(static_cast<HDC>(object)))
     return static_cast<HDC>(object)->kind == HDC__::kMemory ? OBJ_MEMDC : OBJ_DC;

@@ -168,6 +168,12 @@ BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 DWORD GetObjectType(HGDIOBJ object);
+// The number of GDI objects (bitmaps, brushes, pens, fonts, regions and
+// device contexts, stock objects included) that this process holds, for
+// GR_GDIOBJECTS (the process handle is not looked at: only this process's
+// objects are known); 0 with ERROR_INVALID_PARAMETER for any other kind.
+#define GR_GDIOBJECTS 0
+DWORD GetGuiResources(HANDLE process, DWORD flags);
 // BITMAP for a bitmap (bmBits points at its 32-bit pixels), LOGFONTW for
 // a font. Returns the bytes written, or 0.
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);

@@ -1,0 +1,99 @@
+#include "skin/drawing.h"
+
+#include <algorithm>
+
+#include "platform/ui/winuser.h"
+#include "platform/ui/wnd.h"
+
+using namespace Gdiplus;
+
+namespace skin {
+
+GdipGraphicsPtr MakeSurface(CDC* dc, SmoothingMode mode) {
+  GpGraphics* g = nullptr;
+  if (dc) GdipCreateFromHDC(dc->GetSafeHdc(), &g);
+  if (g && mode != SmoothingModeInvalid) GdipSetSmoothingMode(g, mode);
+  return GdipGraphicsPtr(g);
+}
+
+GdipBrushPtr MakeSolidBrush(ARGB color) {
+  GpSolidFill* brush = nullptr;
+  GdipCreateSolidFill(color, &brush);
+  return GdipBrushPtr(brush);
+}
+
+GdipPenPtr MakePen(ARGB color) {
+  GpPen* pen = nullptr;
+  GdipCreatePen1(color, 1.0f, UnitPixel, &pen);
+  return GdipPenPtr(pen);
+}
+
+GdipImagePtr LoadImageFile(const std::wstring& path) {
+  GpBitmap* image = nullptr;
+  if (!path.empty()) GdipCreateBitmapFromFile(path.c_str(), &image);
+  return GdipImagePtr(image);
+}
+
+GdipFontPtr MakeFont(const std::wstring& family, REAL size) {
+  GpFontFamily* f = nullptr;
+  GdipCreateFontFamilyFromName(family.c_str(), nullptr, &f);
+  GpFont* font = nullptr;
+  if (f) GdipCreateFont(f, size, FontStyleRegular, UnitPixel, &font);
+  GdipDeleteFontFamily(f);
+  return GdipFontPtr(font);
+}
+
+CRect BoundedArea(const RECT& rect) {
+  CRect r(rect);
+  r.right = std::max(r.left, r.right);
+  r.bottom = std::max(r.top, r.bottom);
+  // In 64 bits: the sides may lie anywhere in the 32-bit range.
+  if (static_cast<int64_t>(r.right) - r.left > kMaxBufferSide) r.right = r.left + kMaxBufferSide;
+  if (static_cast<int64_t>(r.bottom) - r.top > kMaxBufferSide) r.bottom = r.top + kMaxBufferSide;
+  return r;
+}
+
+COffscreenBuffer::COffscreenBuffer(CDC* target, const RECT& area) : m_area(BoundedArea(area)) {
+  m_dc.CreateCompatibleDC(target);
+  m_bitmap.CreateCompatibleBitmap(target, m_area.Width(), m_area.Height());
+  m_old = m_dc.SelectObject(&m_bitmap);
+  m_dc.SetViewportOrg(-m_area.left, -m_area.top);
+}
+
+COffscreenBuffer::~COffscreenBuffer() {
+  if (m_old) m_dc.SelectObject(m_old);
+  m_dc.DeleteDC();
+  m_bitmap.DeleteObject();
+}
+
+void COffscreenBuffer::Copy(CDC* target) {
+  if (!target || m_area.IsRectEmpty()) return;
+  target->BitBlt(m_area.left, m_area.top, m_area.Width(), m_area.Height(), &m_dc, m_area.left, m_area.top,
+                 SRCCOPY);
+}
+
+CRect VisibleClientArea(CWnd* wnd) {
+  CRect area;
+  wnd->GetClientRect(&area);
+  wnd->ClientToScreen(&area);
+  HWND h = wnd->GetSafeHwnd();
+  while ((::GetWindowLongW(h, GWL_STYLE) & WS_CHILD) && (h = ::GetParent(h)) != nullptr) {
+    CRect parent;
+    ::GetClientRect(h, &parent);
+    CPoint origin;
+    ::ClientToScreen(h, &origin);
+    parent.OffsetRect(origin);
+    if (!area.IntersectRect(area, parent)) return CRect();
+  }
+  wnd->ScreenToClient(&area);
+  return area;
+}
+
+void PaintBuffered(CWnd* wnd, const std::function<void(CDC* dc)>& draw) {
+  CPaintDC dc(wnd);
+  COffscreenBuffer buffer(&dc, VisibleClientArea(wnd));
+  draw(buffer.dc());
+  buffer.Copy(&dc);
+}
+
+}  // namespace skin

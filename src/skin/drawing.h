@@ -1,0 +1,102 @@
+// What every skinned window paints with: owned GDI+ objects that are
+// released at the end of their scope, an off-screen buffer that is copied to
+// the screen in one step, and the buffered paint that the skin's windows run
+// for WM_PAINT.
+//
+// A paint builds its buffer, surface, brushes and pens anew and releases
+// them before it returns, so nothing of a paint outlives it.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui/dc.h"
+#include "platform/ui/gdiplus.h"
+#include "platform/ui/geometry.h"
+
+class CWnd;
+
+namespace skin {
+
+struct GdipImageDeleter {
+  void operator()(Gdiplus::GpImage* p) const { Gdiplus::GdipDisposeImage(p); }
+};
+struct GdipFontDeleter {
+  void operator()(Gdiplus::GpFont* p) const { Gdiplus::GdipDeleteFont(p); }
+};
+struct GdipBrushDeleter {
+  void operator()(Gdiplus::GpBrush* p) const { Gdiplus::GdipDeleteBrush(p); }
+};
+struct GdipPenDeleter {
+  void operator()(Gdiplus::GpPen* p) const { Gdiplus::GdipDeletePen(p); }
+};
+struct GdipFormatDeleter {
+  void operator()(Gdiplus::GpStringFormat* p) const { Gdiplus::GdipDeleteStringFormat(p); }
+};
+struct GdipGraphicsDeleter {
+  void operator()(Gdiplus::GpGraphics* p) const { Gdiplus::GdipDeleteGraphics(p); }
+};
+
+typedef std::unique_ptr<Gdiplus::GpBitmap, GdipImageDeleter> GdipImagePtr;
+typedef std::unique_ptr<Gdiplus::GpFont, GdipFontDeleter> GdipFontPtr;
+typedef std::unique_ptr<Gdiplus::GpBrush, GdipBrushDeleter> GdipBrushPtr;
+typedef std::unique_ptr<Gdiplus::GpPen, GdipPenDeleter> GdipPenPtr;
+typedef std::unique_ptr<Gdiplus::GpStringFormat, GdipFormatDeleter> GdipFormatPtr;
+typedef std::unique_ptr<Gdiplus::GpGraphics, GdipGraphicsDeleter> GdipGraphicsPtr;
+
+// A GDI+ surface on a device context, with a smoothing mode unless it is
+// left at the platform's default.
+GdipGraphicsPtr MakeSurface(CDC* dc, Gdiplus::SmoothingMode mode = Gdiplus::SmoothingModeInvalid);
+GdipBrushPtr MakeSolidBrush(Gdiplus::ARGB color);
+GdipPenPtr MakePen(Gdiplus::ARGB color);
+// Loads a PNG or BMP file; null when it cannot be read.
+GdipImagePtr LoadImageFile(const std::wstring& path);
+// A font of the installed family of that name, `size` pixels, regular;
+// null when no family answers to the name or the size is not positive.
+GdipFontPtr MakeFont(const std::wstring& family, Gdiplus::REAL size);
+
+// The largest side of an off-screen buffer or snapshot. A window may be
+// larger (a layout can ask for anything); only this much of it is ever
+// painted, as no screen shows more.
+constexpr int kMaxBufferSide = 8192;
+
+// An off-screen buffer: a memory context compatible with `target` holding
+// a bitmap of the area's size, whose logical coordinates are those of the
+// area (its top-left corner is `area`'s). Copy() puts it on the target in
+// one step; the destructor restores and releases the context and bitmap.
+class COffscreenBuffer {
+ public:
+  COffscreenBuffer(CDC* target, const RECT& area);
+  ~COffscreenBuffer();
+  COffscreenBuffer(const COffscreenBuffer&) = delete;
+  COffscreenBuffer& operator=(const COffscreenBuffer&) = delete;
+
+  CDC* dc() { return &m_dc; }
+  const CRect& area() const { return m_area; }
+  // SRCCOPY of the whole buffer to the same place on `target`.
+  void Copy(CDC* target);
+
+ private:
+  CDC m_dc;
+  CBitmap m_bitmap;
+  CBitmap* m_old = nullptr;
+  CRect m_area;
+};
+
+// The part of a window's client area that its parents leave visible, in
+// its client coordinates.
+CRect VisibleClientArea(CWnd* wnd);
+
+// The buffered paint of a window's WM_PAINT: the visible client area (up
+// to kMaxBufferSide in either direction) is drawn by `draw` into an
+// off-screen buffer in client coordinates, which is then copied to the
+// paint context in one step. The whole visible area, not only the part to
+// repaint, because the buffer is also the source of the children's
+// background snapshots.
+void PaintBuffered(CWnd* wnd, const std::function<void(CDC* dc)>& draw);
+
+// `rect` clipped to a square of kMaxBufferSide at its top-left corner, and
+// never inverted (an empty rectangle stays empty).
+CRect BoundedArea(const RECT& rect);
+
+}  // namespace skin

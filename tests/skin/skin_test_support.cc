@@ -1,0 +1,80 @@
+#include "skin/skin_test_support.h"
+
+#include <fstream>
+
+#include "platform/controls/commctrl.h"
+
+namespace skintest {
+
+COLORREF Pattern(int x, int y) { return RGB((x * 7) & 0xFF, (y * 5) & 0xFF, (x * 3 + y * 11) & 0xFF); }
+
+void CPatternParent::OnPaint() {
+  CPaintDC dc(this);
+  CRect r;
+  GetClientRect(&r);
+  std::vector<uint32_t> bits(static_cast<size_t>(r.Width()) * r.Height());
+  for (int y = 0; y < r.Height(); ++y)
+    for (int x = 0; x < r.Width(); ++x) {
+      COLORREF c = Pattern(x, y);
+      bits[static_cast<size_t>(y) * r.Width() + x] =
+          0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }
+  HBITMAP bmp = CreateBitmap(r.Width(), r.Height(), 1, 32, bits.data());
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(dc, 0, 0, r.Width(), r.Height(), mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bmp);
+}
+
+void WriteBmp(const std::string& path, int w, int h, const std::vector<COLORREF>& px) {
+  int stride = (w * 3 + 3) & ~3;
+  std::vector<unsigned char> file(54 + static_cast<size_t>(stride) * h, 0);
+  auto put32 = [&](int off, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[off + i] = (v >> (8 * i)) & 0xFF;
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<uint32_t>(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, h);
+  file[26] = 1;
+  file[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      COLORREF c = px[static_cast<size_t>(y) * w + x];
+      unsigned char* p = &file[54 + static_cast<size_t>(h - 1 - y) * stride + x * 3];
+      p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+    }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(file.data()), file.size());
+}
+
+void WriteStrip(const std::string& path, int frameWidth, int h, const std::vector<COLORREF>& colours, int extra,
+                COLORREF tail) {
+  int w = frameWidth * static_cast<int>(colours.size()) + extra;
+  std::vector<COLORREF> px(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      size_t k = static_cast<size_t>(x / frameWidth);
+      px[static_cast<size_t>(y) * w + x] = k < colours.size() ? colours[k] : tail;
+    }
+  WriteBmp(path, w, h, px);
+}
+
+std::wstring Wide(const std::string& path) { return std::wstring(path.begin(), path.end()); }
+
+std::wstring Picture(const char* name) {
+  return Wide(std::string(LANSCOUT_SOURCE_DIR) + "/resources/picture/" + name);
+}
+
+void SkinTest::SetUp() {
+  UiTest::SetUp();
+  InitCommonControls();
+}
+
+void SkinTest::MakeParent(CWnd& parent) { Top(parent, 100, 100, 328, 245); }
+
+}  // namespace skintest
