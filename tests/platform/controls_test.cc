@@ -352,6 +352,17 @@ TEST_F(Controls, TheHeaderLayoutProposesAHeightASubclassMayChange) {
   hl::Click(list.m_hWnd, 40, scaled.given + 2);
   hl::Pump();
   EXPECT_EQ(Selected(list), std::vector<int>{0});
+  // A change of the columns asks again, so that a header whose factor was
+  // set after the font is heard once its columns exist.
+  for (bool insert : {true, false}) {
+    scaled.proposed = -1;
+    if (insert) {
+      list.InsertColumn(3, L"Firmware", LVCFMT_LEFT, 40);
+    } else {
+      list.DeleteColumn(3);
+    }
+    EXPECT_EQ(scaled.proposed, height) << insert;
+  }
 }
 
 TEST_F(Controls, OverflowingRowsScrollWithTheWheelTheBarAndTheirMessages) {

@@ -575,7 +575,10 @@ int InsertColumn(HWND hwnd, ListView* lv, int at, const LVCOLUMNW* col) {
     hdi.fmt = (c.fmt & LVCFMT_JUSTIFYMASK) | HDF_STRING;
     SendMessageW(lv->header, HDM_INSERTITEMW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&hdi));
   }
-  Layout(hwnd, lv, false);
+  // The header is asked for its place again whenever its items change, so
+  // that a header class that scales its height is heard once the columns
+  // exist.
+  Layout(hwnd, lv, true);
   InvalidateRows(hwnd, lv);
   return at;
 }
@@ -586,7 +589,7 @@ BOOL DeleteColumn(HWND hwnd, ListView* lv, int at) {
   for (Row& r : lv->rows)
     if (static_cast<size_t>(at) < r.texts.size()) r.texts.erase(r.texts.begin() + at);
   if (lv->header) SendMessageW(lv->header, HDM_DELETEITEM, static_cast<WPARAM>(at), 0);
-  Layout(hwnd, lv, false);
+  Layout(hwnd, lv, true);
   InvalidateRows(hwnd, lv);
   return TRUE;
 }
