@@ -4,7 +4,12 @@
 //
 // writes <folder>/picture/{SearchDevice_BlackGround.bmp, SearchDevice_BlackGround.png,
 // Brush.png, logo.png, headerbackground.png, headerclip.png, close.png, ButtonMax.png}
-// and <folder>/icon/lanscout.png. Everything is drawn from geometry and colours in
+// and <folder>/icon/lanscout.png;
+//
+//   lanscout-skingen --gallery <folder>
+//
+// writes the images of the test gallery's layouts, <folder>/Picture/taskstatus.png
+// (the task list's status icons). Everything is drawn from geometry and colours in
 // this file (no fonts, no input files), so the output is the same bytes on every run.
 //
 // Where the pieces go in the 328 x 245 main window (positions of the layout files):
@@ -532,6 +537,88 @@ cairo_surface_t* draw_brush()
     return s;
 }
 
+// ---------------------------------------------------------------- task status strip
+
+// The task list's status icons (for the test gallery; the main window has no
+// task list): seven 16 x 16 frames, each a round badge with a white glyph.
+//   0 running   1 stopped   2 waiting   3 error   4 transferring   5 done   6 paused
+constexpr int kStatusFrame = 16;
+constexpr int kStatusFrames = 7;
+
+void status_badge(cairo_t* cr, double x0, const Rgb& top, const Rgb& bottom)
+{
+    cairo_arc(cr, x0 + 8, 8, 7.2, 0, 2 * M_PI);
+    fill_vgradient(cr, 0.8, 15.2, top, bottom);
+    cairo_set_line_width(cr, 1.0);
+    cairo_arc(cr, x0 + 8, 8, 7.2, 0, 2 * M_PI);
+    set_rgb(cr, mix(bottom, rgb(0, 0, 0), 0.25), 0.8);
+    cairo_stroke(cr);
+    set_rgb(cr, rgb(255, 255, 255));
+    cairo_set_line_width(cr, 1.7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+cairo_surface_t* draw_task_status()
+{
+    cairo_surface_t* s = new_surface(CAIRO_FORMAT_ARGB32, kStatusFrame * kStatusFrames, kStatusFrame);
+    cairo_t* cr = cairo_create(s);
+    double x = 0;
+    // 0 running: a play triangle.
+    status_badge(cr, x, rgb(92, 160, 228), rgb(38, 98, 170));
+    cairo_move_to(cr, x + 6.2, 4.6);
+    cairo_line_to(cr, x + 11.6, 8);
+    cairo_line_to(cr, x + 6.2, 11.4);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    // 1 stopped: a square.
+    x += kStatusFrame;
+    status_badge(cr, x, rgb(160, 168, 178), rgb(104, 113, 124));
+    cairo_rectangle(cr, x + 5, 5, 6, 6);
+    cairo_fill(cr);
+    // 2 waiting: a clock.
+    x += kStatusFrame;
+    status_badge(cr, x, rgb(246, 196, 84), rgb(214, 142, 22));
+    cairo_move_to(cr, x + 8, 4.4);
+    cairo_line_to(cr, x + 8, 8);
+    cairo_line_to(cr, x + 10.8, 9.8);
+    cairo_stroke(cr);
+    // 3 error: a cross.
+    x += kStatusFrame;
+    status_badge(cr, x, rgb(236, 104, 96), rgb(186, 40, 36));
+    cairo_move_to(cr, x + 5.4, 5.4);
+    cairo_line_to(cr, x + 10.6, 10.6);
+    cairo_move_to(cr, x + 10.6, 5.4);
+    cairo_line_to(cr, x + 5.4, 10.6);
+    cairo_stroke(cr);
+    // 4 transferring: an arrow down onto a line.
+    x += kStatusFrame;
+    status_badge(cr, x, rgb(72, 196, 196), rgb(20, 136, 144));
+    cairo_move_to(cr, x + 8, 4);
+    cairo_line_to(cr, x + 8, 10);
+    cairo_move_to(cr, x + 5.2, 7.6);
+    cairo_line_to(cr, x + 8, 10.4);
+    cairo_line_to(cr, x + 10.8, 7.6);
+    cairo_move_to(cr, x + 5, 12);
+    cairo_line_to(cr, x + 11, 12);
+    cairo_stroke(cr);
+    // 5 done: a check mark.
+    x += kStatusFrame;
+    status_badge(cr, x, rgb(110, 200, 96), rgb(48, 146, 52));
+    cairo_move_to(cr, x + 4.8, 8.2);
+    cairo_line_to(cr, x + 7.2, 10.6);
+    cairo_line_to(cr, x + 11.4, 5.6);
+    cairo_stroke(cr);
+    // 6 paused: two bars.
+    x += kStatusFrame;
+    status_badge(cr, x, rgb(250, 160, 80), rgb(220, 104, 26));
+    cairo_rectangle(cr, x + 5.2, 4.8, 2.1, 6.4);
+    cairo_rectangle(cr, x + 8.7, 4.8, 2.1, 6.4);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
 // ---------------------------------------------------------------- logo and icon
 
 // The mark: a portable storage box on a blue tile, sending out two waves. Drawn
@@ -630,12 +717,39 @@ struct Output {
 cairo_surface_t* draw_logo16() { return draw_logo(16); }
 cairo_surface_t* draw_icon48() { return draw_logo(48); }
 
+// Writes each output below `root`; the number of outputs that failed.
+int write_outputs(const std::string& root, const Output* outputs, size_t count)
+{
+    int failures = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Output& o = outputs[i];
+        cairo_surface_t* s = o.draw();
+        const std::string path = root + "/" + o.path;
+        const bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
+                        (o.bmp ? write_bmp24(s, path) : write_png(s, path));
+        cairo_surface_destroy(s);
+        if (!ok)
+            ++failures;
+    }
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--gallery") == 0) {
+        // The images of the test gallery's layouts, below <folder>/Picture.
+        const std::string root = argv[2];
+        if (!make_dir(root) || !make_dir(root + "/Picture"))
+            return 1;
+        const Output outputs[] = {
+            {"Picture/taskstatus.png", draw_task_status, false},
+        };
+        return write_outputs(root, outputs, sizeof outputs / sizeof outputs[0]) == 0 ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <resources folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <resources folder>\n       %s --gallery <folder>\n", argv[0], argv[0]);
         return 2;
     }
     const std::string root = argv[1];
@@ -653,15 +767,5 @@ int main(int argc, char** argv)
         {"picture/ButtonMax.png", draw_buttons, false},
         {"icon/lanscout.png", draw_icon48, false},
     };
-    int failures = 0;
-    for (const Output& o : outputs) {
-        cairo_surface_t* s = o.draw();
-        const std::string path = root + "/" + o.path;
-        const bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
-                        (o.bmp ? write_bmp24(s, path) : write_png(s, path));
-        cairo_surface_destroy(s);
-        if (!ok)
-            ++failures;
-    }
-    return failures == 0 ? 0 : 1;
+    return write_outputs(root, outputs, sizeof outputs / sizeof outputs[0]) == 0 ? 0 : 1;
 }
