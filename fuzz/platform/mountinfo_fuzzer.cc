@@ -1,0 +1,22 @@
+// The kernel mount table reader on arbitrary bytes: every mount it returns
+// has an absolute mount point without NUL, and the network drives are a
+// subset of the mounts, each mount point once.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "platform/network/mountinfo.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<platform::MountEntry> mounts = platform::ParseMountInfo(text);
+  for (const platform::MountEntry& m : mounts)
+    if (m.mountPoint.empty() || m.mountPoint[0] != '/' || m.mountPoint.find('\0') != std::string::npos)
+      std::abort();
+  std::set<std::string> seen;
+  for (const platform::MountEntry& m : platform::TopmostNetworkMounts(mounts))
+    if (!platform::IsNetworkFsType(m.fsType) || !seen.insert(m.mountPoint).second) std::abort();
+  return 0;
+}
