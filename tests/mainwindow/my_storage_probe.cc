@@ -27,7 +27,10 @@ int main(int argc, char** argv) {
     own = CreateWindowExW(0, L"MyStorageProbe", L"my_storage_probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                           nullptr, nullptr);
   }
+  auto start = std::chrono::steady_clock::now();
   OpenMyStorage(AnsiToWide(argv[1]));
+  auto busy = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  std::printf("my storage: %.1f ms\n", busy.count() / 1000.0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   if (own) DestroyWindow(own);
   return 0;

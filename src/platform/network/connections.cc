@@ -19,22 +19,34 @@ struct Enumeration {
   size_t next = 0;
 };
 
-// True when GIO reaches the session's GVfs daemons (its default file
-// system is the GVfs client, which needs the session bus).
-bool GvfsActive() {
-  GVfs* vfs = g_vfs_get_default();
-  return vfs && std::strcmp(G_OBJECT_TYPE_NAME(vfs), "GDaemonVfs") == 0 && g_vfs_is_active(vfs);
+// The volume monitor of the GVfs client module, which lists the session's
+// GVfs mounts, or null when GIO has no GVfs module or GVfs is not reachable
+// (no session bus). The other monitors (local disks, phones, cameras) are
+// of no interest here and are not started.
+GVolumeMonitor* NewGvfsMonitor() {
+  GVfs* vfs = g_vfs_get_default();  // also loads GIO's modules
+  if (!vfs || std::strcmp(G_OBJECT_TYPE_NAME(vfs), "GDaemonVfs") != 0 || !g_vfs_is_active(vfs)) return nullptr;
+  GIOExtensionPoint* point = g_io_extension_point_lookup(G_VOLUME_MONITOR_EXTENSION_POINT_NAME);
+  for (GList* l = point ? g_io_extension_point_get_extensions(point) : nullptr; l; l = l->next) {
+    GType type = g_io_extension_get_type(static_cast<GIOExtension*>(l->data));
+    if (std::strcmp(g_type_name(type), "GDaemonVolumeMonitor") != 0) continue;
+    auto* cls = static_cast<GTypeClass*>(g_type_class_ref(type));
+    GVolumeMonitorClass* monitorClass = G_VOLUME_MONITOR_CLASS(cls);
+    bool supported = !monitorClass->is_supported || monitorClass->is_supported();
+    g_type_class_unref(cls);
+    return supported ? G_VOLUME_MONITOR(g_object_new(type, nullptr)) : nullptr;
+  }
+  return nullptr;
 }
 
-// The SMB mounts the volume monitor knows now. The monitor is made afresh
-// with a main context of our own, so that its list is read at this moment
-// and none of its later signals wait in a context nobody runs.
+// The SMB mounts GVfs knows now. The monitor is made afresh with a main
+// context of our own, so that its list is read at this moment and none of
+// its later signals wait in a context nobody runs.
 bool ReadSmbMounts(std::vector<Connection>& out) {
   GMainContext* context = g_main_context_new();
   g_main_context_push_thread_default(context);
-  bool ok = GvfsActive();
-  if (ok) {
-    GVolumeMonitor* monitor = g_volume_monitor_get();
+  GVolumeMonitor* monitor = NewGvfsMonitor();
+  if (monitor) {
     GList* mounts = g_volume_monitor_get_mounts(monitor);
     for (GList* l = mounts; l; l = l->next) {
       GMount* mount = G_MOUNT(l->data);
@@ -55,7 +67,7 @@ bool ReadSmbMounts(std::vector<Connection>& out) {
   }
   g_main_context_pop_thread_default(context);
   g_main_context_unref(context);
-  return ok;
+  return monitor != nullptr;
 }
 
 }  // namespace
