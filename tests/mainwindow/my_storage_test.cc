@@ -154,6 +154,20 @@ TEST_F(MyStorage, DrivesOfTheDeviceAreFoundLastMountedFirst) {
   EXPECT_TRUE(drives.empty());
 }
 
+TEST_F(MyStorage, DrivesBeyondTheUsualListBufferAreFoundToo) {
+  // 40 mounts of 60-character mount points: more than 1024 characters.
+  std::string table;
+  for (int i = 0; i < 40; ++i)
+    table += std::to_string(100 + i) + " 21 0:50 / /media/" + std::string(50, 'a' + i % 26) + std::to_string(100 + i) +
+             " rw - cifs //" + (i % 2 ? "10.0.0.1" : "10.0.0.12") + "/s" + std::to_string(i) + " rw\n";
+  ASSERT_TRUE(testsupport::WriteFile(dir.path() + "/mountinfo", table));
+  std::vector<MappedDrive> drives;
+  FindMappedDrives(L"10.0.0.1", drives);
+  ASSERT_EQ(drives.size(), 20u);
+  EXPECT_EQ(drives.front().strRemoteName, L"//10.0.0.1/s39");
+  EXPECT_EQ(drives.back().strRemoteName, L"//10.0.0.1/s1");
+}
+
 TEST_F(MyStorage, DeletesTheDevicesDrivesOnlyThenOpensItsShare) {
   OpenMyStorage(L"10.0.0.1");
   std::vector<RecordedStart> starts = recorder.WaitForStarts(4);
