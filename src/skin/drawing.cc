@@ -1,6 +1,7 @@
 #include "skin/drawing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/ui/winuser.h"
 #include "platform/ui/wnd.h"
@@ -41,6 +42,34 @@ GdipFontPtr MakeFont(const std::wstring& family, REAL size) {
   if (f) GdipCreateFont(f, size, FontStyleRegular, UnitPixel, &font);
   GdipDeleteFontFamily(f);
   return GdipFontPtr(font);
+}
+
+RectF MeasureText(GpGraphics* graphics, const std::wstring& text, const GpFont* font, const RectF& layout) {
+  RectF box{0, 0, 0, 0};
+  if (font)
+    GdipMeasureString(graphics, text.c_str(), static_cast<INT>(text.size()), font, &layout, nullptr, &box, nullptr,
+                      nullptr);
+  return box;
+}
+
+void DrawText(GpGraphics* graphics, const std::wstring& text, const GpFont* font, const RectF& layout,
+              const GpBrush* brush) {
+  if (font) GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), font, &layout, nullptr, brush);
+}
+
+int TruncToInt(REAL value) {
+  if (!(value == value)) return 0;  // not a number
+  if (value >= 2147483647.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int>(value);
+}
+
+int CentredStart(int space, REAL extent) {
+  return static_cast<int>((static_cast<int64_t>(space) - TruncToInt(extent)) / 2);
+}
+
+int SaturatedAdd(int a, int b) {
+  return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
 }
 
 CRect BoundedArea(const RECT& rect) {

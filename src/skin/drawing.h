@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/dc.h"
 #include "platform/ui/gdiplus.h"
@@ -54,6 +55,23 @@ GdipImagePtr LoadImageFile(const std::wstring& path);
 // A font of the installed family of that name, `size` pixels, regular;
 // null when no family answers to the name or the size is not positive.
 GdipFontPtr MakeFont(const std::wstring& family, Gdiplus::REAL size);
+
+// Text as the skin lays it out: no string format (near alignment, wrapped
+// at words at a bounded width), the layout rectangle's zero width or
+// height meaning no bound. MeasureText answers the laid-out text's
+// bounding box (all zero without a font).
+Gdiplus::RectF MeasureText(Gdiplus::GpGraphics* graphics, const std::wstring& text, const Gdiplus::GpFont* font,
+                           const Gdiplus::RectF& layout);
+void DrawText(Gdiplus::GpGraphics* graphics, const std::wstring& text, const Gdiplus::GpFont* font,
+              const Gdiplus::RectF& layout, const Gdiplus::GpBrush* brush);
+
+// A real number truncated toward zero, kept inside the 32-bit range.
+int TruncToInt(Gdiplus::REAL value);
+// Where something `extent` wide starts when centred in `space`: (space -
+// extent truncated) / 2, divided with truncation toward zero.
+int CentredStart(int space, Gdiplus::REAL extent);
+// a + b, kept inside the 32-bit range.
+int SaturatedAdd(int a, int b);
 
 // The largest side of an off-screen buffer or snapshot. A window may be
 // larger (a layout can ask for anything); only this much of it is ever

@@ -555,6 +555,26 @@ TEST_F(Controls, AnOwnerDrawnButtonIsDrawnSelectedWhilePressedAndDisabledWhenDis
   EXPECT_FALSE(button.states.back() & ODS_DISABLED);
 }
 
+TEST_F(Controls, AnOwnerDrawnButtonIsNotRedrawnForTheMouseComingAndGoing) {
+  COwnerButton button;
+  ASSERT_TRUE(button.Create(L"Log In", WS_VISIBLE | BS_PUSHBUTTON, RECT{10, 200, 90, 223}, &parent, 2107));
+  hl::Pump();
+  size_t drawn = button.states.size();
+  hl::MouseMove(button.m_hWnd, 10, 10);
+  hl::Pump();
+  hl::MouseMove(button.m_hWnd, 200, 10);
+  hl::Pump();
+  EXPECT_EQ(button.states.size(), drawn);
+  // A plain push button shows the mouse over it.
+  CButton plain;
+  ASSERT_TRUE(plain.Create(L"Refresh", WS_VISIBLE | BS_PUSHBUTTON, RECT{100, 200, 180, 223}, &parent, 2108));
+  hl::Pump();
+  COLORREF before = hl::ScreenPixel(plain.m_hWnd, 40, 3);
+  hl::MouseMove(plain.m_hWnd, 10, 10);
+  hl::Pump();
+  EXPECT_NE(hl::ScreenPixel(plain.m_hWnd, 40, 3), before);
+}
+
 TEST_F(Controls, ButtonCheckStateHandCursorClassAndGroups) {
   CButton check;
   ASSERT_TRUE(check.Create(L"Auto", WS_VISIBLE | BS_AUTOCHECKBOX, RECT{10, 10, 100, 30}, &parent, 1));

@@ -291,7 +291,9 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         b->hot = true;
         TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
         TrackMouseEvent(&tme);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        // An owner-drawn button's look does not follow the mouse: its owner
+        // repaints it when it wants to.
+        if (TypeOf(hwnd) != BS_OWNERDRAW) InvalidateRect(hwnd, nullptr, TRUE);
       }
       if (b->tracking) SetPushed(hwnd, b, CursorInside(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
       return 0;
@@ -299,7 +301,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_MOUSELEAVE:
       if (b->hot) {
         b->hot = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        if (TypeOf(hwnd) != BS_OWNERDRAW) InvalidateRect(hwnd, nullptr, TRUE);
       }
       return 0;
     case WM_LBUTTONUP: {

@@ -1,0 +1,181 @@
+#include "skin/buttons.h"
+
+#include <set>
+
+#include "platform/controls/commctrl.h"
+#include "platform/kernel/app.h"
+#include "skin/drawing.h"
+
+using namespace Gdiplus;
+
+void RegisterSkinButtonClass(LPCWSTR className) {
+  HINSTANCE instance = AfxGetInstanceHandle();
+  WNDCLASSW wc{};
+  if (!::GetClassInfoW(instance, WC_BUTTONW, &wc)) {
+    // The push button comes with the common controls' standard set.
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&init);
+    if (!::GetClassInfoW(instance, WC_BUTTONW, &wc)) return;
+  }
+  wc.hInstance = instance;
+  wc.lpszClassName = className;
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_HAND);
+  AfxRegisterClass(&wc);
+}
+
+// ---- CBasicButton ---------------------------------------------------------------------
+
+CBasicButton::CBasicButton() = default;
+
+void CBasicButton::PreSubclassWindow() {
+  ModifyStyle(0, BS_OWNERDRAW);
+  CButton::PreSubclassWindow();
+}
+
+void CBasicButton::DrawItem(LPDRAWITEMSTRUCT item) { DrawButton(item); }
+
+void CBasicButton::OnMouseMoveHook(UINT, CPoint) {}
+void CBasicButton::OnMouseLeaveHook() {}
+void CBasicButton::OnMouseHoverHook(UINT, CPoint) {}
+
+LRESULT CBasicButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case BM_SETCHECK:
+      return OnSetCheck(wParam);
+    case BM_GETCHECK:
+      return m_checked;
+  }
+  return CButton::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CBasicButton::OnSetCheck(WPARAM state) {
+  m_checked = state == BST_CHECKED || state == BST_INDETERMINATE ? 1 : 0;
+  Invalidate(TRUE);
+  return 0;
+}
+
+void CBasicButton::OnMouseMove(UINT flags, CPoint point) {
+  if (!m_hover) {
+    m_hover = 1;
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWnd, kButtonHoverTime};
+    m_hover = ::_TrackMouseEvent(&track) ? 1 : 0;
+  }
+  OnMouseMoveHook(flags, point);
+  CButton::OnMouseMove(flags, point);
+}
+
+void CBasicButton::OnMouseHover(UINT flags, CPoint point) {
+  OnMouseHoverHook(flags, point);
+  Invalidate(TRUE);
+  CButton::OnMouseHover(flags, point);
+}
+
+void CBasicButton::OnMouseLeave() {
+  m_hover = 0;
+  OnMouseLeaveHook();
+  Invalidate(TRUE);
+  CButton::OnMouseLeave();
+}
+
+int CBasicButton::StateFrame(UINT itemState) const {
+  bool disabled = (itemState & ODS_DISABLED) != 0, pressed = (itemState & ODS_SELECTED) != 0;
+  switch (m_statusCount) {
+    case 2:
+      return m_checked ? 1 : 0;
+    case 5:
+      if (m_checked) return 4;
+      [[fallthrough]];
+    case 4:
+      return disabled ? 3 : pressed ? 2 : m_hover ? 1 : 0;
+    default:
+      return -1;
+  }
+}
+
+void CBasicButton::DrawButton(LPDRAWITEMSTRUCT item) {
+  if (!item) return;
+  CDC* target = CDC::FromHandle(item->hDC);
+  skin::COffscreenBuffer buffer(target, skin::VisibleClientArea(this));
+  skin::GdipGraphicsPtr graphics = skin::MakeSurface(buffer.dc());
+  PaintBackground(GetParent(), this, graphics.get(), buffer.dc());
+  DrawStatusFrame(graphics.get(), StateFrame(item->itemState));
+  DrawButtonText(graphics.get(), item);
+  graphics.reset();
+  buffer.Copy(target);
+}
+
+void CBasicButton::DrawButtonText(GpGraphics* graphics, LPDRAWITEMSTRUCT item) {
+  DrawTextAtOffset(graphics, item, true);
+}
+
+void CBasicButton::DrawTextAtOffset(GpGraphics* graphics, LPDRAWITEMSTRUCT item, bool shiftWhenPressed) {
+  if (!HasFrameText() || !item) return;
+  skin::GdipBrushPtr brush = skin::MakeSolidBrush(m_textColor);
+  RectF box = skin::MeasureText(graphics, *m_text, m_textFont.get(), RectF{0, 0, 0, 0});
+  CRect client;
+  GetClientRect(&client);
+  int x = m_textOffset.x, y = m_textOffset.y;
+  if (x == 0) x = skin::CentredStart(client.Width(), box.Width);
+  if (y == 0) y = skin::CentredStart(client.Height(), box.Height);
+  if (shiftWhenPressed && (item->itemState & ODS_SELECTED)) {
+    x = skin::SaturatedAdd(x, 1);
+    y = skin::SaturatedAdd(y, 1);
+  }
+  skin::DrawText(graphics, *m_text, m_textFont.get(), RectF{REAL(x), REAL(y), 0, 0}, brush.get());
+}
+
+// ---- the concrete buttons -------------------------------------------------------------
+
+CStandardButton::CStandardButton() { RegisterSkinButtonClass(L"StandardButton"); }
+
+CDriftButton::CDriftButton() { RegisterSkinButtonClass(L"DriftButton"); }
+
+CCheckBoxButton::CCheckBoxButton() { RegisterSkinButtonClass(L"CheckBoxButton"); }
+
+int CCheckBoxButton::StateFrame(UINT itemState) const {
+  bool disabled = (itemState & ODS_DISABLED) != 0, pressed = (itemState & ODS_SELECTED) != 0;
+  switch (m_statusCount) {
+    case 2:
+      return m_checked ? 1 : 0;
+    case 8:
+      return (m_checked ? 4 : 0) + (disabled ? 3 : pressed ? 2 : m_hover ? 1 : 0);
+    default:
+      return -1;
+  }
+}
+
+void CCheckBoxButton::DrawButtonText(GpGraphics* graphics, LPDRAWITEMSTRUCT item) {
+  DrawTextAtOffset(graphics, item, false);
+}
+
+BOOL CCheckBoxButton::OnClicked() {
+  m_checked = m_checked ? 0 : 1;
+  Invalidate(TRUE);
+  if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0), 0);
+  return TRUE;
+}
+
+CRadioBoxButton::CRadioBoxButton() { RegisterSkinButtonClass(L"RadioBoxButton"); }
+
+BOOL CRadioBoxButton::OnClicked() {
+  m_checked = 1;
+  Invalidate(TRUE);
+  CWnd* parent = GetParent();
+  if (!parent) return TRUE;
+  // Walk the group from this button until the walk comes back; a walk
+  // that starts from a button the group skips (a hidden one) never comes
+  // back to it, so it also ends at the first window met twice.
+  HWND dialog = parent->GetSafeHwnd();
+  std::set<HWND> met{m_hWnd};
+  for (HWND h = ::GetNextDlgGroupItem(dialog, m_hWnd, FALSE); h && met.insert(h).second;
+       h = ::GetNextDlgGroupItem(dialog, h, FALSE)) {
+    DWORD style = static_cast<DWORD>(::GetWindowLongW(h, GWL_STYLE));
+    if (style & 0x9) {
+      ::SendMessageW(h, BM_SETCHECK, BST_UNCHECKED, 0);
+      ::InvalidateRect(h, nullptr, TRUE);
+    }
+  }
+  int id = GetDlgCtrlID();
+  if (id != 0 && ::IsWindow(dialog)) parent->SendMessage(WM_RADIOBOX_CHECKED, static_cast<WPARAM>(id), 0);
+  return TRUE;
+}
