@@ -14,17 +14,12 @@ void StartCaptionDrag(CWnd* wnd, CPoint point) {
   wnd->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
 }
 
-// `b - a`, kept inside the 32-bit range.
-int Span(LONG a, LONG b) {
-  int64_t d = static_cast<int64_t>(b) - a;
-  return static_cast<int>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 void TrackClientSize(CWnd* wnd, CBasicPropertyFrame* frame, int cx, int cy) {
   if (frame->m_layoutApplied)
-    frame->OnParentResized(Span(frame->m_clientRect.Width(), cx), Span(frame->m_clientRect.Height(), cy));
+    frame->OnParentResized(skin::Span(frame->m_clientRect.Width(), cx),
+                           skin::Span(frame->m_clientRect.Height(), cy));
   wnd->GetClientRect(&frame->m_clientRect);
 }
 
@@ -128,8 +123,8 @@ void CBasicDialog::CreateLayoutCtrls() {
     const LayoutCtrlInfo& info = entry.second;
     CWnd* child = GetDlgItem(info.CtrlID);
     if (!child) continue;
-    child->MoveWindow(info.CtrlPos.left, info.CtrlPos.top, Span(info.CtrlPos.left, info.CtrlPos.right),
-                      Span(info.CtrlPos.top, info.CtrlPos.bottom), TRUE);
+    child->MoveWindow(info.CtrlPos.left, info.CtrlPos.top, skin::Span(info.CtrlPos.left, info.CtrlPos.right),
+                      skin::Span(info.CtrlPos.top, info.CtrlPos.bottom), TRUE);
     child->ShowWindow(info.CtrlShow);
     child->SetWindowText(info.CtrlText);
     child->SetFont(CreateLayoutFont(info.CtrlFont, info.CtrlFontSize), TRUE);

@@ -72,6 +72,10 @@ int SaturatedAdd(int a, int b) {
   return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
 }
 
+int Span(LONG a, LONG b) {
+  return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(b) - a, INT32_MIN, INT32_MAX));
+}
+
 CRect BoundedArea(const RECT& rect) {
   CRect r(rect);
   r.right = std::max(r.left, r.right);

@@ -72,6 +72,9 @@ int TruncToInt(Gdiplus::REAL value);
 int CentredStart(int space, Gdiplus::REAL extent);
 // a + b, kept inside the 32-bit range.
 int SaturatedAdd(int a, int b);
+// The distance from a to b (b - a), kept inside the 32-bit range: the
+// width or height of a rectangle whose sides may lie anywhere.
+int Span(LONG a, LONG b);
 
 // The largest side of an off-screen buffer or snapshot. A window may be
 // larger (a layout can ask for anything); only this much of it is ever

@@ -33,11 +33,6 @@ const size_t kLayoutCtrlFactorySize = sizeof(kLayoutCtrlFactory) / sizeof(kLayou
 
 namespace {
 
-// `b - a`, kept inside the 32-bit range.
-int Span(LONG a, LONG b) {
-  return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(b) - a, INT32_MIN, INT32_MAX));
-}
-
 const LayoutCtrlClass* FactoryRow(const std::wstring& className) {
   for (size_t i = 0; i < kLayoutCtrlFactorySize; ++i)
     if (className == kLayoutCtrlFactory[i].className) return &kLayoutCtrlFactory[i];
@@ -152,7 +147,7 @@ void CBasicLayoutFrame::CreateLayoutCtrl(const LayoutCtrlClass& row, const Layou
   ctrl.frame->SetBorderColor(info.CtrlBorderColor);
   ctrl.frame->m_paintMode = info.CtrlPaintMode;
   const RECT& pos = info.CtrlPos;
-  int width = Span(pos.left, pos.right), height = Span(pos.top, pos.bottom);
+  int width = skin::Span(pos.left, pos.right), height = skin::Span(pos.top, pos.bottom);
   // Whether the window comes about is not looked at: the control stays in
   // its map either way.
   ctrl.wnd->CreateEx(0, row.listView ? WC_LISTVIEWW : row.className, nullptr, info.CtrlStyle, pos.left, pos.top,

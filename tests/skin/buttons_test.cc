@@ -187,33 +187,13 @@ TEST_F(Buttons, TheShippedStripShowsItsOwnFramePixels) {
   Gdiplus::GdipDisposeImage(strip);
 }
 
-// The pixels of a w x h area filled with `ground` and `text` drawn at
-// (x, y) in the frame's font and colour, as the button should show them.
+// The pixels of a w x h area filled with `ground` and the frame's text
+// drawn at (x, y) in its font and colour, as the button should show them.
 std::vector<COLORREF> TextAt(const CBasicPropertyFrame& frame, int w, int h, COLORREF ground, int x, int y) {
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, w, h);
-  CBitmap* old = dc.SelectObject(&bitmap);
-  dc.FillSolidRect(0, 0, w, h, ground);
-  {
-    skin::GdipGraphicsPtr g = skin::MakeSurface(&dc);
+  return DrawnPixels(w, h, ground, [&](Gdiplus::GpGraphics* g) {
     skin::GdipBrushPtr brush = skin::MakeSolidBrush(frame.m_textColor);
-    skin::DrawText(g.get(), *frame.m_text, frame.m_textFont.get(), Gdiplus::RectF{float(x), float(y), 0, 0},
-                   brush.get());
-  }
-  std::vector<COLORREF> px;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) px.push_back(dc.GetPixel(i, j));
-  dc.SelectObject(old);
-  return px;
-}
-
-std::vector<COLORREF> Shown(HWND hwnd, int w, int h) {
-  std::vector<COLORREF> px;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) px.push_back(hl::ScreenPixel(hwnd, i, j));
-  return px;
+    skin::DrawText(g, *frame.m_text, frame.m_textFont.get(), Gdiplus::RectF{float(x), float(y), 0, 0}, brush.get());
+  });
 }
 
 TEST_F(Buttons, TextSitsAtItsOffsetOrCentredAndShiftsWhilePressed) {
@@ -248,7 +228,7 @@ TEST_F(Buttons, TextSitsAtItsOffsetOrCentredAndShiftsWhilePressed) {
     int y = c.offset.y ? c.offset.y : (h - static_cast<int>(box.Height)) / 2;
     if (c.pressed && !c.checkBox) ++x, ++y;
     COLORREF ground = c.checkBox ? kFrames[0] : kFrames[c.pressed ? 2 : 0];
-    EXPECT_EQ(Shown(*button, w, h), TextAt(*button, w, h, ground, x, y));
+    EXPECT_EQ(ShownPixels(*button, w, h), TextAt(*button, w, h, ground, x, y));
     hl::MouseUp(parent, 300, 200);
     hl::MouseMove(parent, 300, 200);
     hl::Pump();

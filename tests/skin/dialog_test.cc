@@ -31,7 +31,8 @@ const char kSection[] =
 std::string Ctrl(int id, const std::string& cls, const std::string& pos, int show = 5) {
   return "<CtrlInfo CtrlID=\"" + std::to_string(id) + "\" CtrlClass=\"" + cls +
          "\" CtrlStyle=\"WS_CHILD|WS_VISIBLE\" CtrlPos=\"" + pos +
-         "\" CtrlShow=\"" + std::to_string(show) + "\" CtrlBGStatusCount=\"1\" CtrlBGPath=\"\" CtrlPaintMode=\"4\" CtrlBGColor=\"9,9,9\" "
+         "\" CtrlShow=\"" + std::to_string(show) +
+         "\" CtrlBGStatusCount=\"1\" CtrlBGPath=\"\" CtrlPaintMode=\"4\" CtrlBGColor=\"9,9,9\" "
          "CtrlBorderColor=\"0,0,0\" CtrlText=\"Text " +
          std::to_string(id) +
          "\" CtrlTextOffSet=\"0,0\" CtrlTextColor=\"11,22,33\" CtrlFont=\"Tahoma\" CtrlFontSize=\"14\" "
@@ -59,6 +60,16 @@ class Dialogs : public SkinTest {
     desc.items = {{WS_CHILD | WS_VISIBLE, 0, 5, 5, 40, 12, 2107, L"Button", L"template"},
                   {WS_CHILD | WS_VISIBLE, 0, 5, 25, 40, 12, 2108, L"Button", L"second"}};
     platform::RegisterDialogTemplate(kTemplateWithControls, desc);
+  }
+  // The dialog resized to w x h where it stands; its window region then.
+  static void Resize(CWnd& dlg, int w, int h) {
+    CRect r;
+    dlg.GetWindowRect(&r);
+    dlg.MoveWindow(r.left, r.top, w, h);
+  }
+  static int Shape(CWnd& dlg, CRgn& shape) {
+    if (!shape.GetSafeHandle()) shape.CreateRectRgn(0, 0, 0, 0);
+    return dlg.GetWindowRgn(shape);
   }
   std::wstring Write(const std::string& xml) {
     std::string path = File("layout.xml");
@@ -148,8 +159,9 @@ TEST_F(Dialogs, ControlColoursComeFromTheLayout) {
       "DialogFontSize=\"12\" DialogPos=\"0,0,100,100\"",
       "");
   plain.LoadLayoutFile(Write(noColour), 201, L"Standard");
-  EXPECT_EQ(plain.SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(plain.m_hWnd)),
-            reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
+  LRESULT answer =
+      plain.SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(plain.m_hWnd));
+  EXPECT_EQ(answer, reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)));
 }
 
 TEST_F(Dialogs, SizeChangesReachTheLayoutOnlyOnceItIsApplied) {
@@ -169,13 +181,10 @@ TEST_F(Dialogs, SizeChangesReachTheLayoutOnlyOnceItIsApplied) {
 TEST_F(Dialogs, TheRoundRegionCutsFiveByFiveCorners) {
   CBasicDialog dlg;
   ASSERT_TRUE(dlg.Create(kBasicDialogTemplate));
-  CRect r;
-  dlg.GetWindowRect(&r);
-  dlg.MoveWindow(r.left, r.top, 328, 245);
+  Resize(dlg, 328, 245);
   dlg.SetRoundRegion();
   CRgn shape, want;
-  shape.CreateRectRgn(0, 0, 0, 0);
-  ASSERT_NE(dlg.GetWindowRgn(shape), ERROR);
+  ASSERT_NE(Shape(dlg, shape), ERROR);
   want.CreateRoundRectRgn(0, 0, 329, 246, 5, 5);
   EXPECT_TRUE(EqualRgn(shape, want));
   EXPECT_FALSE(shape.PtInRegion(0, 0));
@@ -204,12 +213,9 @@ TEST_F(Dialogs, TheBitmapRegionCutsKeyRunsOfTheFirst35RowsOnly) {
   CBasicNoneBorderDlg dlg;
   dlg.SetRegionBitmapPath(Wide(bmp));
   ASSERT_TRUE(dlg.Create(kBasicDialogTemplate));
-  CRect r;
-  dlg.GetWindowRect(&r);
-  dlg.MoveWindow(r.left, r.top, 50, 40);
+  Resize(dlg, 50, 40);
   CRgn shape;
-  shape.CreateRectRgn(0, 0, 0, 0);
-  ASSERT_NE(dlg.GetWindowRgn(shape), ERROR);
+  ASSERT_NE(Shape(dlg, shape), ERROR);
   struct Case {
     int x, y;
     bool inside;
@@ -219,8 +225,8 @@ TEST_F(Dialogs, TheBitmapRegionCutsKeyRunsOfTheFirst35RowsOnly) {
   for (const Case& c : cases) EXPECT_EQ(shape.PtInRegion(c.x, c.y) != FALSE, c.inside) << c.x << "," << c.y;
   // The shipped background: runs of 5, 3, 2 and 1 pixels at both top corners.
   dlg.SetRegionBitmapPath(Picture("SearchDevice_BlackGround.bmp"));
-  dlg.MoveWindow(r.left, r.top, 328, 245);
-  ASSERT_NE(dlg.GetWindowRgn(shape), ERROR);
+  Resize(dlg, 328, 245);
+  ASSERT_NE(Shape(dlg, shape), ERROR);
   const int runs[] = {5, 3, 2, 1};
   for (int y = 0; y < 4; ++y) {
     EXPECT_FALSE(shape.PtInRegion(runs[y] - 1, y)) << y;
@@ -236,12 +242,9 @@ TEST_F(Dialogs, WithoutARegionBitmapTheShapeStaysAsItWas) {
     CBasicNoneBorderDlg dlg;
     dlg.SetRegionBitmapPath(path);
     ASSERT_TRUE(dlg.Create(kBasicDialogTemplate));
-    CRect r;
-    dlg.GetWindowRect(&r);
-    dlg.MoveWindow(r.left, r.top, 60, 40);
+    Resize(dlg, 60, 40);
     CRgn shape;
-    shape.CreateRectRgn(0, 0, 0, 0);
-    EXPECT_EQ(dlg.GetWindowRgn(shape), ERROR);
+    EXPECT_EQ(Shape(dlg, shape), ERROR);
     dlg.DestroyWindow();
   }
 }

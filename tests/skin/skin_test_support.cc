@@ -66,6 +66,32 @@ void WriteStrip(const std::string& path, int frameWidth, int h, const std::vecto
 
 std::wstring Wide(const std::string& path) { return std::wstring(path.begin(), path.end()); }
 
+std::vector<COLORREF> ShownPixels(HWND hwnd, int w, int h) {
+  std::vector<COLORREF> px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px.push_back(platform::headless::ScreenPixel(hwnd, x, y));
+  return px;
+}
+
+std::vector<COLORREF> DrawnPixels(int w, int h, COLORREF ground,
+                                  const std::function<void(Gdiplus::GpGraphics*)>& draw) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&dc, w, h);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(0, 0, w, h, ground);
+  Gdiplus::GpGraphics* g = nullptr;
+  Gdiplus::GdipCreateFromHDC(dc.m_hDC, &g);
+  draw(g);
+  Gdiplus::GdipDeleteGraphics(g);
+  std::vector<COLORREF> px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px.push_back(dc.GetPixel(x, y));
+  dc.SelectObject(old);
+  return px;
+}
+
 std::wstring Picture(const char* name) {
   return Wide(std::string(LANSCOUT_SOURCE_DIR) + "/resources/picture/" + name);
 }

@@ -4,11 +4,13 @@
 // skin images.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/process.h"
 #include "platform/ui_fixture.h"
+#include "platform/ui/gdiplus.h"
 #include "platform/ui/wnd.h"
 
 namespace skintest {
@@ -31,6 +33,13 @@ void WriteStrip(const std::string& path, int frameWidth, int h, const std::vecto
                 int extra = 0, COLORREF tail = 0);
 
 std::wstring Wide(const std::string& path);
+
+// What the display shows of a window's top-left w x h pixels, row by row.
+std::vector<COLORREF> ShownPixels(HWND hwnd, int w, int h);
+// The pixels of a w x h area filled with `ground` and then drawn on by
+// `draw` through a GDI+ surface: what a control should show.
+std::vector<COLORREF> DrawnPixels(int w, int h, COLORREF ground,
+                                  const std::function<void(Gdiplus::GpGraphics*)>& draw);
 // A shipped skin image, by file name.
 std::wstring Picture(const char* name);
 

@@ -35,32 +35,14 @@ class Statics : public SkinTest {
                               r.bottom - r.top, parent.m_hWnd, reinterpret_cast<HMENU>(7)));
     hl::Pump();
   }
-  // The control's pixels, and what they should be: the ground with the
-  // text laid out in (x, y, width, 0) and drawn into its bounding box.
-  static std::vector<COLORREF> Shown(HWND hwnd, int w, int h) {
-    std::vector<COLORREF> px;
-    for (int j = 0; j < h; ++j)
-      for (int i = 0; i < w; ++i) px.push_back(hl::ScreenPixel(hwnd, i, j));
-    return px;
-  }
+  // What the control should show: the ground with the text laid out in
+  // (x, y, width, 0) and drawn into its bounding box.
   static std::vector<COLORREF> Expected(const CBasicPropertyFrame& f, int w, int h, RectF layout) {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, w, h);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, w, h, kGround);
-    {
-      skin::GdipGraphicsPtr g = skin::MakeSurface(&dc);
-      RectF box = skin::MeasureText(g.get(), *f.m_text, f.m_textFont.get(), layout);
+    return DrawnPixels(w, h, kGround, [&](Gdiplus::GpGraphics* g) {
+      RectF box = skin::MeasureText(g, *f.m_text, f.m_textFont.get(), layout);
       skin::GdipBrushPtr brush = skin::MakeSolidBrush(f.m_textColor);
-      skin::DrawText(g.get(), *f.m_text, f.m_textFont.get(), box, brush.get());
-    }
-    std::vector<COLORREF> px;
-    for (int j = 0; j < h; ++j)
-      for (int i = 0; i < w; ++i) px.push_back(dc.GetPixel(i, j));
-    dc.SelectObject(old);
-    return px;
+      skin::DrawText(g, *f.m_text, f.m_textFont.get(), box, brush.get());
+    });
   }
   CPatternParent parent;
 };
@@ -83,7 +65,7 @@ TEST_F(Statics, TheLabelTextStartsAtItsOffsetAndWrapsInsideIt) {
     if (std::wstring(c.cls) == L"ShowTextCtrl") ctrl = std::make_unique<CShowTextCtrl>();
     else ctrl = std::make_unique<CShowTextImageCtrl>();
     Make(*ctrl, c.cls, RECT{10, 100, 10 + c.width, 140}, kLong, c.offset);
-    EXPECT_EQ(Shown(*ctrl, c.width, 40), Expected(*ctrl, c.width, 40, c.layout));
+    EXPECT_EQ(ShownPixels(*ctrl, c.width, 40), Expected(*ctrl, c.width, 40, c.layout));
     ctrl->DestroyWindow();
   }
   // The text at (15, 1) in 224 pixels needs more than one line, and no ink
@@ -121,8 +103,8 @@ TEST_F(Statics, NoTextOrNoFontDrawsNoText) {
   ASSERT_TRUE(noText.CreateEx(0, L"ShowTextCtrl", nullptr, WS_CHILD | WS_VISIBLE, 10, 130, 100, 20, parent.m_hWnd,
                               nullptr));
   hl::Pump();
-  EXPECT_EQ(Shown(noFont, 100, 20), std::vector<COLORREF>(2000, kGround));
-  EXPECT_EQ(Shown(noText, 100, 20), std::vector<COLORREF>(2000, kGround));
+  EXPECT_EQ(ShownPixels(noFont, 100, 20), std::vector<COLORREF>(2000, kGround));
+  EXPECT_EQ(ShownPixels(noText, 100, 20), std::vector<COLORREF>(2000, kGround));
 }
 
 TEST_F(Statics, ANewTextShowsAfterTheInvalidation) {
@@ -130,12 +112,12 @@ TEST_F(Statics, ANewTextShowsAfterTheInvalidation) {
   // The English wait notice: 280 pixels wide, the text from (15, 1).
   Make(notice, L"ShowTextImageCtrl", RECT{10, 194, 290, 209}, L"Searching new devices,please wait 10s...",
        CPoint(15, 1));
-  std::vector<COLORREF> ten = Shown(notice, 280, 15);
+  std::vector<COLORREF> ten = ShownPixels(notice, 280, 15);
   notice.SetFrameText(L"Searching new devices,please wait 9s...", notice.m_textOffset.x, notice.m_textOffset.y);
   notice.Invalidate();
   hl::Pump();
-  EXPECT_NE(Shown(notice, 280, 15), ten);
-  EXPECT_EQ(Shown(notice, 280, 15), Expected(notice, 280, 15, RectF{15, 1, 250, 0}));
+  EXPECT_NE(ShownPixels(notice, 280, 15), ten);
+  EXPECT_EQ(ShownPixels(notice, 280, 15), Expected(notice, 280, 15, RectF{15, 1, 250, 0}));
 }
 
 TEST_F(Statics, CalcTextExtentAddsTheOffsetsToTheTextsSize) {
