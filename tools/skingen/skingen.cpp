@@ -4,7 +4,9 @@
 //
 // writes <folder>/picture/{SearchDevice_BlackGround.bmp, SearchDevice_BlackGround.png,
 // Brush.png, logo.png, headerbackground.png, headerclip.png, close.png, ButtonMax.png}
-// and <folder>/icon/lanscout.png;
+// and <folder>/icon/lanscout.png (the window's own icon), and the desktop icon in
+// the hicolor theme's layout, <folder>/icon/hicolor/<N>x<N>/apps/<id>.png for the
+// usual sizes and <folder>/icon/hicolor/scalable/apps/<id>.svg;
 //
 //   lanscout-skingen --gallery <folder>
 //
@@ -22,6 +24,7 @@
 // The window's top corners are cut away by key-coloured runs (RGB 210,10,10) in
 // rows 0..3 of the background bitmap; the window shape is made from them.
 
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -622,13 +625,15 @@ cairo_surface_t* draw_task_status()
 // ---------------------------------------------------------------- logo and icon
 
 // The mark: a portable storage box on a blue tile, sending out two waves. Drawn
-// in a 16-unit square; `size` is the output size in pixels.
-void draw_mark(cairo_t* cr, int size)
+// in a 16-unit square; `size` is the output size in pixels. `px` is the width of
+// the tile's dark rim in mark units (0: one output pixel).
+void draw_mark(cairo_t* cr, int size, double px = 0)
 {
     const double u = size / 16.0;
     cairo_save(cr);
     cairo_scale(cr, u, u);
-    const double px = 1.0 / u;  // one output pixel in mark units
+    if (px <= 0)
+        px = 1.0 / u;
 
     // tile
     rounded_rect(cr, 0, 0, 16, 16, 3.2);
@@ -645,7 +650,7 @@ void draw_mark(cairo_t* cr, int size)
     cairo_fill(cr);
     cairo_pattern_destroy(p);
 
-    if (size >= 32) {
+    if (size >= 24) {
         // waves above the box
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(cr, 1.25);
@@ -717,6 +722,56 @@ struct Output {
 cairo_surface_t* draw_logo16() { return draw_logo(16); }
 cairo_surface_t* draw_icon48() { return draw_logo(48); }
 
+// ---------------------------------------------------------------- desktop icon
+
+// The name the desktop entry and the AppStream data give the icon.
+const char kIconName[] = "io.github.lanscout.Lanscout";
+const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The scalable icon: the vector drawing of the mark, with the tile's rim as
+// wide as it is at 48 pixels so that it keeps its weight when scaled down.
+bool write_icon_svg(const std::string& path)
+{
+    const int size = 256;
+    cairo_surface_t* s = cairo_svg_surface_create(path.c_str(), size, size);
+    cairo_svg_surface_restrict_to_version(s, CAIRO_SVG_VERSION_1_1);
+    cairo_svg_surface_set_document_unit(s, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(s);
+    draw_mark(cr, size, 16.0 / 48.0);
+    cairo_destroy(cr);
+    cairo_surface_finish(s);
+    const bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    if (!ok)
+        std::fprintf(stderr, "lanscout-skingen: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+// Every raster size and the scalable icon under <root>/icon/hicolor.
+int write_desktop_icons(const std::string& root)
+{
+    std::string dir = root + "/icon/hicolor";
+    if (!make_dir(dir))
+        return 1;
+    int failures = 0;
+    for (int size : kIconSizes) {
+        const std::string sized = dir + "/" + std::to_string(size) + "x" + std::to_string(size);
+        if (!make_dir(sized) || !make_dir(sized + "/apps")) {
+            ++failures;
+            continue;
+        }
+        cairo_surface_t* s = draw_logo(size);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+            !write_png(s, sized + "/apps/" + kIconName + ".png"))
+            ++failures;
+        cairo_surface_destroy(s);
+    }
+    if (!make_dir(dir + "/scalable") || !make_dir(dir + "/scalable/apps") ||
+        !write_icon_svg(dir + "/scalable/apps/" + kIconName + ".svg"))
+        ++failures;
+    return failures;
+}
+
 // Writes each output below `root`; the number of outputs that failed.
 int write_outputs(const std::string& root, const Output* outputs, size_t count)
 {
@@ -767,5 +822,7 @@ int main(int argc, char** argv)
         {"picture/ButtonMax.png", draw_buttons, false},
         {"icon/lanscout.png", draw_icon48, false},
     };
-    return write_outputs(root, outputs, sizeof outputs / sizeof outputs[0]) == 0 ? 0 : 1;
+    int failures = write_outputs(root, outputs, sizeof outputs / sizeof outputs[0]);
+    failures += write_desktop_icons(root);
+    return failures == 0 ? 0 : 1;
 }
