@@ -10,6 +10,7 @@
 
 #include "app/trace.h"
 #include "discovery/local_address.h"
+#include "discovery/port_notice.h"
 #include "discovery/search_control.h"
 
 using boost::asio::ip::udp;
@@ -63,8 +64,10 @@ int CSearchDeviceBroadcastThread::CreateWorkThread() {
   std::string error;
   udp::endpoint local(udp::v4(), static_cast<unsigned short>(nPort));
   auto prepare = [this] { m_socket.set_option(boost::asio::socket_base::broadcast(true)); };
-  if (OpenBindAndStart(local, prepare, error)) return 1;
+  boost::system::error_code code;
+  if (OpenBindAndStart(local, prepare, error, &code)) return 1;
   WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort, error.c_str());
+  if (code == boost::system::errc::permission_denied) ReportPrivilegedPortDenied(nPort);
   return 0;
 }
 

@@ -40,7 +40,7 @@ udp::endpoint CSearchDeviceThread::LocalEndpoint(std::string& error) const {
 }
 
 bool CSearchDeviceThread::OpenBindAndStart(const udp::endpoint& local, const std::function<void()>& prepare,
-                                           std::string& error) {
+                                           std::string& error, boost::system::error_code* code) {
   std::lock_guard<std::recursive_mutex> lock(m_stateLock);
   if (g_bSearchStopping) {
     error = "search is shut down";
@@ -66,6 +66,7 @@ bool CSearchDeviceThread::OpenBindAndStart(const udp::endpoint& local, const std
     return true;
   } catch (const boost::system::system_error& e) {
     error = e.code().message();
+    if (code) *code = e.code();
   } catch (const std::exception& e) {
     error = e.what();
   }

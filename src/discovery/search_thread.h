@@ -61,9 +61,11 @@ class CSearchDeviceThread {
   // Creation steps shared by every class: clears the flags, opens the socket,
   // raises its receive buffer, runs `prepare` (socket options, group join),
   // binds `local` and starts the detached receive thread. On failure the
-  // socket is closed and `error` holds the reason.
+  // socket is closed and `error` holds the reason (and `code`, when given,
+  // the system's error code).
   bool OpenBindAndStart(const boost::asio::ip::udp::endpoint& local,
-                        const std::function<void()>& prepare, std::string& error);
+                        const std::function<void()>& prepare, std::string& error,
+                        boost::system::error_code* code = nullptr);
   // The address to bind: strIP, or any address when it is empty.
   boost::asio::ip::udp::endpoint LocalEndpoint(std::string& error) const;
   // The steps of ExitWorkThread before its trace: the stop flag, then the
