@@ -18,6 +18,7 @@ namespace {
 
 const char kUsage[] =
     "usage: lanscout-layout [--root DIR] FILE [DIALOG_ID [SECTION]]\n"
+    "       lanscout-layout --help | --version\n"
     "\n"
     "Loads dialog DIALOG_ID (default 201, the main window) in the look SECTION\n"
     "(default Standard) from the layout file FILE exactly as Lanscout does,\n"
@@ -34,7 +35,11 @@ const char kUsage[] =
     "layout in a source tree, DIR must hold TesqaSearchTools/Picture/ with the images.\n"
     "\n"
     "Exit status: 0 the file loads without warnings, 1 it loads with warnings,\n"
-    "2 it cannot be read (missing, unreadable, not well-formed XML) or bad usage.\n";
+    "2 it cannot be read (missing, unreadable, not well-formed XML) or bad usage.\n"
+    "\n"
+    "  --root DIR  resolve the layout's image paths against DIR\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "lanscout-layout: " << message << "\n" << kUsage;
@@ -65,6 +70,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (!optionsDone && (arg == "-h" || arg == "--help")) {
       std::cout << kUsage;
+      return 0;
+    }
+    if (!optionsDone && arg == "--version") {
+      std::cout << "lanscout-layout " << LANSCOUT_VERSION << "\n";
       return 0;
     }
     if (!optionsDone && arg == "--") {

@@ -41,6 +41,7 @@ const char kUsage[] =
     "  --receive-buffer N  receive buffer of each search socket in bytes\n"
     "                      (default 1048576; 0 keeps the system default)\n"
     "  --help              show this text\n"
+    "  --version           show the version\n"
     "\n"
     "The broadcast search binds UDP port 67, which needs root or the capability\n"
     "cap_net_bind_service; without it only the multicast search runs.\n"
@@ -94,6 +95,9 @@ Options ParseArguments(int argc, char** argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (arg == "--version") {
+      std::printf("lanscout-scan %s\n", LANSCOUT_VERSION);
       std::exit(0);
     } else if (arg == "--json") {
       noValue();
