@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 15
 
-.PHONY: all setup configure build run test bench demo install fuzz fuzz-build fuzz-smoke clean
+.PHONY: all setup configure build run test bench demo install uninstall package fuzz fuzz-build fuzz-smoke clean
 
 all: build
 
@@ -20,6 +20,7 @@ build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
+	@scripts/port67-notice $(BUILD)/lanscout
 	$(BUILD)/lanscout
 
 test: build
@@ -32,15 +33,34 @@ bench: build
 demo: build
 	tests/net/demo $(BUILD)
 
+# Installs below PREFIX (and DESTDIR, for staging). Run as root, it gives the
+# installed programs the right to bind port 67; a staged install is left as
+# it is. `make uninstall` removes what the last install wrote.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
-	@if [ "$$(id -u)" -eq 0 ]; then \
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	@if [ -n "$(DESTDIR)" ]; then \
+	  echo "install: staged below $(DESTDIR); no capability set"; \
+	elif [ "$$(id -u)" -eq 0 ]; then \
 	  setcap cap_net_bind_service=+ep $(PREFIX)/bin/lanscout && \
-	  echo "install: $(PREFIX)/bin/lanscout may bind port 67"; \
-	  if [ -x $(PREFIX)/bin/lanscout-scan ]; then setcap cap_net_bind_service=+ep $(PREFIX)/bin/lanscout-scan; fi; \
+	  setcap cap_net_bind_service=+ep $(PREFIX)/bin/lanscout-scan && \
+	  echo "install: $(PREFIX)/bin/lanscout and lanscout-scan may bind port 67"; \
 	else \
-	  echo "install: not root, so the broadcast search on port 67 stays off; see the README"; \
+	  echo "install: not root, so the broadcast search on port 67 stays off; to turn it on, run:"; \
+	  echo "  sudo setcap cap_net_bind_service=+ep $(PREFIX)/bin/lanscout"; \
+	  echo "  sudo setcap cap_net_bind_service=+ep $(PREFIX)/bin/lanscout-scan"; \
 	fi
+	@scripts/refresh-icon-cache "$(DESTDIR)$(PREFIX)/share/icons/hicolor"
+
+uninstall:
+	@if [ ! -f $(BUILD)/install_manifest.txt ]; then \
+	  echo "uninstall: $(BUILD)/install_manifest.txt is missing: nothing was installed from $(BUILD)"; exit 1; \
+	fi
+	DESTDIR="$(DESTDIR)" scripts/uninstall $(BUILD)/install_manifest.txt
+	@scripts/refresh-icon-cache "$(DESTDIR)$(PREFIX)/share/icons/hicolor"
+
+# The Debian package, from the build tree: $(BUILD)/lanscout_<version>_<arch>.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # libFuzzer targets, built with clang and the address and undefined-behaviour
 # sanitizers in a tree of their own.
