@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -16,7 +20,13 @@ CommandRecorder::CommandRecorder(const std::vector<std::string>& programs) {
   mkdir(bin_.c_str(), 0755);
   mkdir(records_.c_str(), 0755);
   const std::string script = std::string(LANSCOUT_TESTS_DIR) + "/common/record-command";
-  for (const std::string& p : programs) symlink(script.c_str(), (bin_ + "/" + p).c_str());
+  for (const std::string& p : programs) {
+    // Without its link a program would run for real instead of being recorded.
+    if (symlink(script.c_str(), (bin_ + "/" + p).c_str()) != 0) {
+      std::fprintf(stderr, "CommandRecorder: cannot link %s/%s: %s\n", bin_.c_str(), p.c_str(), std::strerror(errno));
+      std::abort();
+    }
+  }
   const char* old = std::getenv("PATH");
   std::string path = bin_ + ":" + (old ? old : "/usr/bin:/bin");
   path_ = new ScopedEnv("PATH", path.c_str());
