@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cwctype>
 #include <map>
+#include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/textconv.h"
@@ -258,46 +260,60 @@ int LinesInside(PangoLayout* layout, double height) {
 
 }  // namespace
 
-LaidOutText::LaidOutText(const TextRequest& r) {
-  std::wstring wide = r.text ? std::wstring(r.text, r.length) : std::wstring();
-  size_t nul = wide.find(L'\0');
-  if (nul != std::wstring::npos) wide.resize(nul);
+// The layout of a request, wherever it is placed: every position in it is
+// relative to the request's (x, y).
+struct TextShape {
+  PangoLayout* layout = nullptr;
+  double originDx = 0, originDy = 0;
+  double boxDx = 0, boxDy = 0, boxWidth = 0, boxHeight = 0;
+  int lines = 0;
+  int fitted = 0;
+
+  TextShape() = default;
+  TextShape(const TextShape&) = delete;
+  TextShape& operator=(const TextShape&) = delete;
+  ~TextShape() {
+    if (layout) g_object_unref(layout);
+  }
+};
+
+namespace {
+
+std::shared_ptr<TextShape> Shape(const std::wstring& wide, const TextRequest& r) {
+  auto shape = std::make_shared<TextShape>();
   std::string utf8 = WideToUtf8(wide);
-  layout_ = pango_layout_new(TextContext());
-  if (r.font) pango_layout_set_font_description(layout_, r.font);
+  PangoLayout* layout = pango_layout_new(TextContext());
+  shape->layout = layout;
+  if (r.font) pango_layout_set_font_description(layout, r.font);
   if (r.underline || r.strikeout) {
     PangoAttrList* attrs = pango_attr_list_new();
     if (r.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (r.strikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(layout_, attrs);
+    pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
   }
   bool boundedW = r.width > 0, boundedH = r.height > 0;
   if (boundedW && r.wrap) {
-    pango_layout_set_width(layout_, static_cast<int>(r.width * PANGO_SCALE));
-    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_alignment(layout_, r.align == Align::kCenter ? PANGO_ALIGN_CENTER
-                                        : r.align == Align::kFar  ? PANGO_ALIGN_RIGHT
-                                                                  : PANGO_ALIGN_LEFT);
-  } else {
-    pango_layout_set_alignment(layout_, r.align == Align::kCenter ? PANGO_ALIGN_CENTER
-                                        : r.align == Align::kFar  ? PANGO_ALIGN_RIGHT
-                                                                  : PANGO_ALIGN_LEFT);
+    pango_layout_set_width(layout, static_cast<int>(r.width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   }
-  pango_layout_set_text(layout_, utf8.c_str(), static_cast<int>(utf8.size()));
+  pango_layout_set_alignment(layout, r.align == Align::kCenter ? PANGO_ALIGN_CENTER
+                                     : r.align == Align::kFar  ? PANGO_ALIGN_RIGHT
+                                                               : PANGO_ALIGN_LEFT);
+  pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
   int totalChars = static_cast<int>(g_utf8_strlen(utf8.c_str(), static_cast<gssize>(utf8.size())));
-  fitted = totalChars;
+  shape->fitted = totalChars;
 
   bool horizontalOnly = boundedW && !r.wrap;
   if (r.trim != Trim::kNone && !utf8.empty() && (boundedH || horizontalOnly)) {
-    int maxLines = boundedH ? LinesInside(layout_, r.height) : INT_MAX;
+    int maxLines = boundedH ? LinesInside(layout, r.height) : INT_MAX;
     auto overflows = [&]() {
-      return pango_layout_get_line_count(layout_) > maxLines || (horizontalOnly && LayoutWidth(layout_) > r.width);
+      return pango_layout_get_line_count(layout) > maxLines || (horizontalOnly && LayoutWidth(layout) > r.width);
     };
     if (overflows()) {
       // Character positions where the text may be cut.
       int nAttrs = 0;
-      const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout_, &nAttrs);
+      const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &nAttrs);
       std::vector<int> chars, words;
       for (int i = 1; i <= totalChars && i < nAttrs; ++i) {
         chars.push_back(i);
@@ -307,9 +323,9 @@ LaidOutText::LaidOutText(const TextRequest& r) {
                       r.trim == Trim::kEllipsisPath;
       bool byWord = r.trim == Trim::kWord || r.trim == Trim::kEllipsisWord;
       auto fits = [&](int cut) {
-        std::string s = Prefix(utf8, cut);
-        if (ellipsis) s += kEllipsis;
-        pango_layout_set_text(layout_, s.c_str(), static_cast<int>(s.size()));
+        std::string t = Prefix(utf8, cut);
+        if (ellipsis) t += kEllipsis;
+        pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
         return !overflows();
       };
       auto search = [&](const std::vector<int>& cuts) {
@@ -325,53 +341,121 @@ LaidOutText::LaidOutText(const TextRequest& r) {
       if (byWord) cut = search(words);
       if (cut < 0) cut = search(chars);
       if (cut < 0) cut = 0;
-      std::string s = Prefix(utf8, cut);
-      if (ellipsis) s += kEllipsis;
-      pango_layout_set_text(layout_, s.c_str(), static_cast<int>(s.size()));
-      fitted = cut;
+      std::string t = Prefix(utf8, cut);
+      if (ellipsis) t += kEllipsis;
+      pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
+      shape->fitted = cut;
     }
   }
 
   PangoRectangle logical;
-  pango_layout_get_extents(layout_, nullptr, &logical);
+  pango_layout_get_extents(layout, nullptr, &logical);
   double lx = logical.x / double(PANGO_SCALE);
   double lw = logical.width / double(PANGO_SCALE);
   double lh = logical.height / double(PANGO_SCALE);
-  lines = pango_layout_get_line_count(layout_);
-  if (totalChars == 0) lw = lh = 0, lines = 0;
+  shape->lines = pango_layout_get_line_count(layout);
+  if (totalChars == 0) lw = lh = 0, shape->lines = 0;
 
   double factor = r.align == Align::kCenter ? 0.5 : r.align == Align::kFar ? 1.0 : 0.0;
   if (boundedW && r.wrap) {
-    originX_ = r.x;
+    shape->originDx = 0;
   } else if (boundedW) {
-    originX_ = r.x + (r.width - lw) * factor - lx;
+    shape->originDx = (r.width - lw) * factor - lx;
   } else {
-    originX_ = r.x - lw * factor - lx;
+    shape->originDx = -lw * factor - lx;
   }
   double vfactor = r.lineAlign == Align::kCenter ? 0.5 : r.lineAlign == Align::kFar ? 1.0 : 0.0;
-  originY_ = boundedH ? r.y + (r.height - lh) * vfactor : r.y - lh * vfactor;
-  boxX = originX_ + lx;
-  boxY = originY_;
-  boxWidth = lw;
-  boxHeight = lh;
-  if (boundedW && boxWidth > r.width) {
-    boxWidth = r.width;
-    boxX = r.x;
+  shape->originDy = boundedH ? (r.height - lh) * vfactor : -lh * vfactor;
+  shape->boxDx = shape->originDx + lx;
+  shape->boxDy = shape->originDy;
+  shape->boxWidth = lw;
+  shape->boxHeight = lh;
+  if (boundedW && shape->boxWidth > r.width) {
+    shape->boxWidth = r.width;
+    shape->boxDx = 0;
   }
-  if (boundedH && boxHeight > r.height) {
-    boxHeight = r.height;
-    boxY = r.y;
+  if (boundedH && shape->boxHeight > r.height) {
+    shape->boxHeight = r.height;
+    shape->boxDy = 0;
   }
+  return shape;
 }
 
-LaidOutText::~LaidOutText() {
-  if (layout_) g_object_unref(layout_);
+// Everything of a request but its place.
+struct ShapeKey {
+  std::wstring text;
+  PangoFontDescription* font = nullptr;  // owned copy
+  double width = 0, height = 0;
+  int flags = 0;
+
+  ShapeKey(std::wstring t, const TextRequest& r) : text(std::move(t)), width(r.width), height(r.height) {
+    if (r.font) font = pango_font_description_copy(r.font);
+    flags = static_cast<int>(r.align) | static_cast<int>(r.lineAlign) << 2 | static_cast<int>(r.trim) << 4 |
+            (r.wrap ? 1 << 8 : 0) | (r.underline ? 1 << 9 : 0) | (r.strikeout ? 1 << 10 : 0);
+  }
+  ShapeKey(ShapeKey&& o) noexcept : text(std::move(o.text)), font(o.font), width(o.width), height(o.height), flags(o.flags) {
+    o.font = nullptr;
+  }
+  ShapeKey(const ShapeKey&) = delete;
+  ShapeKey& operator=(const ShapeKey&) = delete;
+  ~ShapeKey() {
+    if (font) pango_font_description_free(font);
+  }
+  bool operator==(const ShapeKey& o) const {
+    bool sameFont = font == o.font || (font && o.font && pango_font_description_equal(font, o.font));
+    return sameFont && width == o.width && height == o.height && flags == o.flags && text == o.text;
+  }
+};
+
+struct ShapeKeyHash {
+  size_t operator()(const ShapeKey& k) const {
+    size_t h = std::hash<std::wstring>()(k.text);
+    h = h * 31 + (k.font ? pango_font_description_hash(k.font) : 0);
+    h = h * 31 + std::hash<double>()(k.width);
+    h = h * 31 + std::hash<double>()(k.height);
+    return h * 31 + static_cast<size_t>(k.flags);
+  }
+};
+
+// Laying text out is most of what drawing it costs, and windows draw the
+// same texts in the same boxes on every repaint: the shapes of recent
+// requests are kept (all of them are let go when there are too many).
+constexpr size_t kShapeCacheSize = 1024;
+
+std::shared_ptr<const TextShape> CachedShape(std::wstring wide, const TextRequest& r) {
+  static std::unordered_map<ShapeKey, std::shared_ptr<const TextShape>, ShapeKeyHash> cache;
+  ShapeKey key(std::move(wide), r);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  std::shared_ptr<const TextShape> shape = Shape(key.text, r);
+  if (cache.size() >= kShapeCacheSize) cache.clear();
+  cache.emplace(std::move(key), shape);
+  return shape;
 }
+
+}  // namespace
+
+LaidOutText::LaidOutText(const TextRequest& r) {
+  std::wstring wide = r.text ? std::wstring(r.text, r.length) : std::wstring();
+  size_t nul = wide.find(L'\0');
+  if (nul != std::wstring::npos) wide.resize(nul);
+  shape_ = CachedShape(std::move(wide), r);
+  originX_ = r.x + shape_->originDx;
+  originY_ = r.y + shape_->originDy;
+  boxX = r.x + shape_->boxDx;
+  boxY = r.y + shape_->boxDy;
+  boxWidth = shape_->boxWidth;
+  boxHeight = shape_->boxHeight;
+  lines = shape_->lines;
+  fitted = shape_->fitted;
+}
+
+LaidOutText::~LaidOutText() = default;
 
 void LaidOutText::Draw(cairo_t* cr) const {
   if (lines == 0) return;
   cairo_move_to(cr, originX_, originY_);
-  pango_cairo_show_layout(cr, layout_);
+  pango_cairo_show_layout(cr, shape_->layout);
 }
 
 }  // namespace platform

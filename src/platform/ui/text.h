@@ -4,6 +4,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/kernel/types.h"
@@ -50,7 +51,11 @@ struct TextRequest {
   bool strikeout = false;
 };
 
-// Text laid out inside its box. Owns its Pango layout.
+struct TextShape;
+
+// Text laid out inside its box. Shares its Pango layout with the other
+// requests of the same text, font, box size and format: layouts of recent
+// requests are kept, so that drawing a text again costs no new layout.
 class LaidOutText {
  public:
   explicit LaidOutText(const TextRequest& request);
@@ -66,7 +71,7 @@ class LaidOutText {
   void Draw(cairo_t* cr) const;
 
  private:
-  PangoLayout* layout_ = nullptr;
+  std::shared_ptr<const TextShape> shape_;
   double originX_ = 0, originY_ = 0;
 };
 
