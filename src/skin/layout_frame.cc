@@ -9,11 +9,11 @@
 #include "platform/controls/controls.h"
 #include "platform/ui/wnd.h"
 #include "skin/buttons.h"
+#include "skin/lists.h"
 #include "skin/statics.h"
+#include "skin/task_list.h"
 
 // The factory, in the order a dialog that makes every control runs it.
-// "StandardListCtrl" (order 8) and "ShowTaskListCtrl" (order 9) have no row
-// yet: records of those classes create nothing.
 const LayoutCtrlClass kLayoutCtrlFactory[] = {
     {1, L"StandardButton", MakeLayoutCtrl<CStandardButton>, LayoutCtrlFamily::Buttons, false,
      kHandImageStrip | kHandText | kHandDrawingFont | kHandTextColor},
@@ -28,6 +28,9 @@ const LayoutCtrlClass kLayoutCtrlFactory[] = {
     {6, L"ShowImageCtrl", MakeLayoutCtrl<CShowImageCtrl>, LayoutCtrlFamily::Statics, false, kHandImageStrip},
     {7, L"ShowTextImageCtrl", MakeLayoutCtrl<CShowTextImageCtrl>, LayoutCtrlFamily::Statics, false,
      kHandImageStrip | kHandText | kHandDrawingFont | kHandTextColor},
+    {8, L"StandardListCtrl", MakeLayoutCtrl<CStandardListCtrl>, LayoutCtrlFamily::Lists, true,
+     kHandListFont | kHandListTextColor},
+    {9, L"ShowTaskListCtrl", MakeLayoutCtrl<CShowTaskListCtrl>, LayoutCtrlFamily::Lists, true, kHandImageStrip},
 };
 const size_t kLayoutCtrlFactorySize = sizeof(kLayoutCtrlFactory) / sizeof(kLayoutCtrlFactory[0]);
 

@@ -10,9 +10,11 @@
 #include "layout/layout_loader.h"
 #include "skin/buttons.h"
 #include "skin/layout_frame.h"
+#include "skin/lists.h"
 #include "skin/skin_test_support.h"
 #include "skin/skinned_dialog.h"
 #include "skin/statics.h"
+#include "skin/task_list.h"
 
 using namespace skintest;
 namespace hl = platform::headless;
@@ -20,12 +22,6 @@ namespace hl = platform::headless;
 namespace {
 
 const std::string kSource = LANSCOUT_SOURCE_DIR;
-
-bool FactoryHas(const wchar_t* className) {
-  for (size_t i = 0; i < kLayoutCtrlFactorySize; ++i)
-    if (std::wstring(kLayoutCtrlFactory[i].className) == className) return true;
-  return false;
-}
 
 std::vector<int32_t> Keys(const CBasicLayoutFrame::LayoutCtrlMap& map) {
   std::vector<int32_t> keys;
@@ -89,20 +85,17 @@ TEST_F(Factory, TheTableRunsTheLayoutClassesInTheirOrder) {
 
 TEST_F(Factory, TheEnglishLayoutFillsTheMapsClassByClass) {
   OpenEnglish();
-  bool lists = FactoryHas(L"StandardListCtrl");
   EXPECT_EQ(Keys(dlg.m_buttons), (std::vector<int32_t>{2103, 2107, 2108, 2109}));
   EXPECT_EQ(Keys(dlg.m_statics), (std::vector<int32_t>{2101, 2102, 2104, 2106}));
-  EXPECT_EQ(Keys(dlg.m_lists), lists ? std::vector<int32_t>{2105} : std::vector<int32_t>{});
-  std::vector<int> order{2103, 2107, 2108, 2109, 2102, 2101, 2104, 2106};
-  if (lists) order.push_back(2105);
-  EXPECT_EQ(ChildIds(dlg.m_hWnd), order);
+  EXPECT_EQ(Keys(dlg.m_lists), std::vector<int32_t>{2105});
+  EXPECT_EQ(ChildIds(dlg.m_hWnd), (std::vector<int>{2103, 2107, 2108, 2109, 2102, 2101, 2104, 2106, 2105}));
   EXPECT_EQ(dlg.created, 1);
 
   EXPECT_TRUE(dynamic_cast<CStandardButton*>(dlg.GetLayoutButton(2107)));
   EXPECT_TRUE(dynamic_cast<CShowTextImageCtrl*>(dlg.GetLayoutStatic(2106)));
   EXPECT_TRUE(dynamic_cast<CShowImageCtrl*>(dlg.GetLayoutStatic(2101)));
   EXPECT_TRUE(dynamic_cast<CShowTextCtrl*>(dlg.GetLayoutStatic(2102)));
-  EXPECT_EQ(dlg.GetLayoutList(2105) != nullptr, lists);
+  EXPECT_TRUE(dynamic_cast<CStandardListCtrl*>(dlg.GetLayoutList(2105)));
   EXPECT_EQ(dlg.GetLayoutButton(2105), nullptr);
   EXPECT_EQ(dlg.GetLayoutStatic(2107), nullptr);
   EXPECT_EQ(dlg.GetLayoutList(2107), nullptr);
@@ -147,6 +140,48 @@ TEST_F(Factory, EachClassGetsTheValuesItsRowHandsOver) {
   EXPECT_EQ(notice->m_imageWidth, 224);
   EXPECT_EQ(notice->m_textOffset, CPoint(15, 1));
   EXPECT_EQ(notice->m_text.value_or(L"-"), L"Searching new devices,please wait\u2026");
+
+  // The device list: its row font and colour go to the list view; the
+  // frame keeps the border, which takes the outermost ring of pixels.
+  auto* list = dynamic_cast<CStandardListCtrl*>(dlg.GetLayoutList(2105));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_paintMode, 1);
+  EXPECT_EQ(list->m_borderColor, 0xFF7E9DB9u);
+  EXPECT_FALSE(list->m_bgImage);
+  EXPECT_EQ(list->GetTextColor(), RGB(6, 65, 105));
+  ASSERT_FALSE(dlg.m_fonts.empty());
+  EXPECT_EQ(list->GetFont()->GetSafeHandle(), dlg.m_fonts.back()->GetSafeHandle());
+  EXPECT_EQ(list->GetHeaderCtrl(), &list->m_header);
+  CRect client;
+  list->GetClientRect(&client);
+  EXPECT_EQ(client, CRect(0, 0, 306, 139));
+}
+
+TEST_F(Factory, ATaskListRecordMakesATaskListWithItsStrip) {
+  Open(Layout("<CtrlInfo CtrlID=\"30\" CtrlClass=\"ShowTaskListCtrl\" CtrlStyle=\"WS_CHILD|WS_VISIBLE|LVS_REPORT\" "
+              "CtrlPos=\"5,5,150,100\" CtrlShow=\"5\" CtrlBGStatusCount=\"4\" "
+              "CtrlBGPath=\"\\TesqaSearchTools\\Picture\\ButtonMax.png\" CtrlPaintMode=\"3\" "
+              "CtrlBGColor=\"250,250,240\" CtrlBorderColor=\"126,157,185\" CtrlText=\"x\" CtrlTextOffSet=\"1,1\" "
+              "CtrlTextColor=\"1,2,3\" CtrlFont=\"Tahoma\" CtrlFontSize=\"12\" CtrlDiscrip=\"\"/>" +
+              Ctrl(31, "showtasklistctrl")));
+  EXPECT_EQ(Keys(dlg.m_lists), std::vector<int32_t>{30});
+  auto* list = dynamic_cast<CShowTaskListCtrl*>(dlg.GetLayoutList(30));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_statusCount, 4);
+  EXPECT_EQ(list->m_statusWidth, 79);
+  EXPECT_EQ(list->m_paintMode, 3);
+  EXPECT_EQ(list->m_bgColor, 0xFFFAFAF0u);
+  // Only the strip and the colours are handed over.
+  EXPECT_FALSE(list->m_text.has_value());
+  EXPECT_EQ(list->m_textColor, 0xFF000000u);
+  EXPECT_EQ(list->GetHeaderCtrl(), &list->m_header);
+  EXPECT_EQ(list->GetDlgItem(1001), &list->m_vScroll);
+  EXPECT_EQ(list->GetDlgItem(1002), &list->m_hScroll);
+  EXPECT_EQ(list->GetDlgItem(1003), &list->m_tip);
+  EXPECT_FALSE(list->m_tip.IsWindowVisible());
+  CRect client;
+  list->GetClientRect(&client);
+  EXPECT_EQ(client, CRect(0, 0, 148, 98));
 }
 
 TEST_F(Factory, RecordsThatCreateNothingOrStayHidden) {

@@ -8,6 +8,7 @@
 #include "common/env.h"
 #include "platform/controls/controls.h"
 #include "skin/buttons.h"
+#include "skin/lists.h"
 #include "skin/skin_test_support.h"
 #include "skin/skinned_dialog.h"
 
@@ -30,9 +31,16 @@ class SkinPicture : public SkinTest {
 
 // The device list as the main window dresses it, with rows.
 void DressList(CSkinnedTestDlg& dlg, const std::wstring& pictures) {
-  CListCtrl* list = dlg.GetLayoutList(2105);
+  auto* list = dynamic_cast<CStandardListCtrl*>(dlg.GetLayoutList(2105));
   if (!list) return;
-  list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+  list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
+  CStandardHeaderCtrl& header = list->m_header;
+  header.SetBGImage(pictures + L"/headerbackground.png", 1, 0, 0);
+  header.SetClipImage(pictures + L"/headerclip.png");
+  header.SetFrameFont(dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_HEADER_FONT_NAME"),
+                      std::stoi(dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_HEADER_FONT_SIZE")));
+  header.SetFrameTextColor(RGB(244, 245, 247));
+  header.m_heightFactor = 0.9f;
   list->InsertColumn(0, dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_ITEM_NAME").c_str(), LVCFMT_LEFT, 96);
   list->InsertColumn(1, dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_ITEM_IP").c_str(), LVCFMT_CENTER, 122);
   list->InsertColumn(2, dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_ITEM_TYPE").c_str(), LVCFMT_CENTER, 88);
@@ -47,7 +55,6 @@ void DressList(CSkinnedTestDlg& dlg, const std::wstring& pictures) {
     list->SetItemText(i, 2, r.type);
   }
   list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-  (void)pictures;
 }
 
 TEST_F(SkinPicture, TheEnglishDialogAsTheUserSeesIt) {
