@@ -128,9 +128,35 @@ void CShowTaskHeaderCtrl::SetClipImage(const std::wstring& path) {
   skin::LoadSizedImage(path, m_clipImage, m_clipWidth, m_clipHeight);
 }
 
-void CShowTaskHeaderCtrl::OnMouseMove(UINT flags, CPoint point) {
-  skin::TrackMouseOnce(this, m_tracking);
-  CBasicHeaderCtrl::OnMouseMove(flags, point);
+LRESULT CShowTaskHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: {
+      if (message == WM_MOUSEMOVE) skin::TrackMouseOnce(this, m_tracking);
+      int x = GET_X_LPARAM(lParam) + m_itemShift;
+      return DefWindowProc(message, wParam, MAKELPARAM(static_cast<WORD>(x), HIWORD(lParam)));
+    }
+    default:
+      return CBasicHeaderCtrl::WindowProc(message, wParam, lParam);
+  }
+}
+
+BOOL CShowTaskHeaderCtrl::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  if (m_itemShift == 0 || wnd != this || hitTest != HTCLIENT || (GetStyle() & HDS_NOSIZING))
+    return CBasicHeaderCtrl::OnSetCursor(wnd, hitTest, message);
+  // Where the items are drawn, not where the header would look for them.
+  CPoint p;
+  ::GetCursorPos(&p);
+  ScreenToClient(&p);
+  HDHITTESTINFO hit{{p.x + m_itemShift, p.y}, 0, -1};
+  if (HitTest(&hit) >= 0 && (hit.flags & HHT_ONDIVIDER)) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
+    return TRUE;
+  }
+  ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+  return TRUE;
 }
 
 void CShowTaskHeaderCtrl::OnMouseLeave() {

@@ -39,9 +39,15 @@ class CShowTaskHeaderCtrl : public CBasicHeaderCtrl {
   int32_t m_itemShift = 0;
   int32_t m_tracking = 0;
 
+  // The mouse meets the items where they are drawn: its x is moved by
+  // m_itemShift before the header's own handling, so that a divider is
+  // dragged and an item clicked where they show. A move also asks for the
+  // mouse's hover and leave reports while m_tracking is 0.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  protected:
-  void OnMouseMove(UINT flags, CPoint point) override;
   void OnMouseLeave() override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
 };
 
 class CShowTaskListCtrl : public CBasicDrawListCtrl {

@@ -2,15 +2,20 @@
 // row), selection by click, Shift, Ctrl, right button and rubber band, the
 // scroll bars' need table and positions, the wheel, the horizontal shift of
 // the header, the cell tip and its timers, percentage cells, status icons,
-// drawing only the rows that show, and odd settings that must not crash.
+// drawing only the rows that show, and odd settings that must not crash;
+// and a picture of a task list made by the factory from the gallery layout
+// (tasklist.png in this test folder of the build; docs/tasklist.png is a
+// copy).
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "common/env.h"
 #include "platform/controls/commctrl.h"
 #include "skin/skin_test_support.h"
+#include "skin/skinned_dialog.h"
 #include "skin/task_list.h"
 
 using namespace skintest;
@@ -296,6 +301,24 @@ TEST_F(TaskList, AResizeScrollsBackToTheTopAndLeftButNewRowsDoNot) {
   small.DeleteAllItems();
   hl::Pump();
   EXPECT_FALSE(Shown(small.m_vScroll));
+}
+
+TEST_F(TaskList, AScrolledHeaderTakesTheMouseWhereItsItemsShow) {
+  CShowTaskListCtrl list;
+  Make(list, 3, 300, 200, 6, 80);  // 480 wide
+  list.SendMessage(WM_HSCROLL, SB_PAGEDOWN, reinterpret_cast<LPARAM>(list.m_hScroll.m_hWnd));
+  ASSERT_EQ(list.m_header.m_itemShift, 196);
+  // Column 3 ends at 320, shown at 124: its divider is dragged from there.
+  HWND header = list.m_header.m_hWnd;
+  hl::MouseDown(header, 124, 8);
+  hl::MouseMove(header, 144, 8);
+  hl::MouseUp(header, 144, 8);
+  hl::Pump();
+  EXPECT_EQ(list.GetColumnWidth(3), 100);
+  EXPECT_EQ(list.GetColumnWidth(1), 80);
+  // The rows follow the new width.
+  EXPECT_EQ(list.HitTestColumn(140), 3);
+  EXPECT_EQ(list.HitTestColumn(145), 4);
 }
 
 TEST_F(TaskList, TheWheelScrollsByItsDistanceWithinTheRange) {
@@ -624,6 +647,87 @@ TEST_F(TaskList, OddSettingsAndRowDataNeverBreakIt) {
     hl::Pump();
     list.DestroyWindow();
   }
+}
+
+// ---- the picture -----------------------------------------------------------------------------
+
+// A task list as its owner dresses it: fonts, header, percentage cells,
+// columns and a row of every status.
+void DressTaskList(CShowTaskListCtrl& list, const std::wstring& pictures) {
+  list.SetFrameFont(L"Tahoma", 12);
+  list.SetFrameTextColor(RGB(40, 52, 66));
+  list.m_percentOffset = CPoint(4, 7);
+  list.m_percentSize = CSize(56, 16);
+  list.m_header.SetFrameFont(L"Tahoma", 12);
+  list.m_header.SetFrameTextColor(RGB(28, 56, 86));
+  list.m_header.SetClipImage(pictures + L"/taskclip.png");
+  struct Column {
+    const wchar_t* title;
+    int width;
+  } columns[] = {{L"", 32},       {L"Name", 150}, {L"", 0},       {L"Size", 60},
+                 {L"Speed", 70}, {L"", 0},       {L"Done", 64}, {L"Folder", 100}};
+  for (int c = 0; c < 8; ++c) list.InsertColumn(c, columns[c].title, LVCFMT_LEFT, columns[c].width);
+  struct Row {
+    const wchar_t *status, *name, *size, *speed, *value, *done, *folder, *flag14, *flag16;
+  } rows[] = {
+      {L"R", L"Holiday pictures 2025.tar", L"1.2 GB", L"2.1 MB/s", L"", L"37%", L"/share/pictures", L"", L""},
+      {L"R", L"Office laptop backup", L"48 GB", L"5.8 MB/s", L"", L"12%", L"/share/backup/laptop", L"", L"1"},
+      {L"J", L"Music library", L"8.4 GB", L"3.3 MB/s", L"64", L"", L"/share/music", L"", L""},
+      {L"W", L"Videos from the phone", L"3.1 GB", L"", L"", L"0%", L"/share/videos/phone", L"", L""},
+      {L"S", L"Scanned documents", L"240 MB", L"", L"", L"25%", L"/share/documents", L"", L""},
+      {L"P", L"Firmware 2.4.1", L"18 MB", L"", L"", L"80%", L"/share/firmware", L"", L""},
+      {L"C", L"Travel guide.pdf", L"12 MB", L"", L"", L"100%", L"/share/books", L"", L""},
+      {L"E", L"Camera card import", L"2.2 GB", L"", L"", L"failed", L"/share/pictures/camera", L"", L""},
+      {L"D", L"Old drafts", L"96 MB", L"", L"", L"", L"/share/documents/drafts/2019 and older", L"", L""},
+      {L"Q", L"Shared with guests", L"1.1 GB", L"", L"", L"", L"/share/guests", L"x", L""},
+  };
+  for (const Row& r : rows) {
+    int i = list.InsertItem(list.GetItemCount(), L"");
+    const wchar_t* texts[] = {L"", r.name, r.status, r.size, r.speed, r.value, r.done, r.folder};
+    for (int c = 1; c < 8; ++c) list.SetItemText(i, c, texts[c]);
+    list.SetItemText(i, 14, r.flag14);
+    list.SetItemText(i, 16, r.flag16);
+  }
+}
+
+TEST_F(TaskList, PictureOfAGalleryTaskListWithABandAndATip) {
+  const std::string source = LANSCOUT_SOURCE_DIR;
+  RegisterSkinnedDialogTemplate();
+  testsupport::ScopedEnv data("XDG_DATA_HOME", temp.path().c_str());
+  CSkinnedTestDlg dlg;
+  dlg.layoutPath = InstallLayout(temp.path(), source + "/tests/skin/gallery/tasklist.xml",
+                                 source + "/tests/skin/gallery/Picture");
+  ASSERT_TRUE(dlg.Create(kBasicDialogTemplate));
+  auto* list = dynamic_cast<CShowTaskListCtrl*>(dlg.GetLayoutList(3002));
+  ASSERT_NE(list, nullptr);
+  DressTaskList(*list, Wide(temp.path()) + L"/lanscout/TesqaSearchTools/Picture");
+  hl::Pump();
+  // A band dragged from below the rows up into them, the mouse resting on
+  // a folder the cell cuts; the owner has selected the music library.
+  hl::MouseDown(list->m_hWnd, 250, 338);
+  hl::MouseMove(list->m_hWnd, 440, 275);
+  hl::Pump();
+  list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  hl::AdvanceClock(500);
+  hl::Pump();
+  ASSERT_TRUE(list->m_bandActive);
+  ASSERT_TRUE(Shown(list->m_tip));
+  EXPECT_EQ(*list->m_tip.m_text, L"/share/documents/drafts/2019 and older");
+
+  std::string path = std::string(LANSCOUT_BINARY_DIR) + "/tests/skin/tasklist.png";
+  ASSERT_TRUE(hl::SavePng(dlg, path));
+  // The border, the selected row, an icon of each kind, the header.
+  CRect r;
+  list->GetWindowRect(&r);
+  dlg.ScreenToClient(&r);
+  EXPECT_EQ(hl::ScreenPixel(dlg, r.left, r.top + 100), RGB(126, 157, 185));
+  EXPECT_EQ(hl::ScreenPixel(*list, 200, 20 + 2 * 30 + 3), kSelected);
+  EXPECT_EQ(hl::ScreenPixel(list->m_header, 3, 0), RGB(0xA9, 0xBE, 0xD3));
+  for (int row = 0; row < 10; ++row) EXPECT_NE(hl::ScreenPixel(*list, 12, 20 + row * 30 + 14), kWhite) << row;
+  // The band adds the rows it covers to the owner's selection.
+  hl::MouseUp(list->m_hWnd, 440, 275);
+  hl::Pump();
+  EXPECT_EQ(Selected(*list), (std::vector<int>{2, 8, 9}));
 }
 
 }  // namespace

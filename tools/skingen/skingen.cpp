@@ -10,8 +10,8 @@
 //
 //   lanscout-skingen --gallery <folder>
 //
-// writes the images of the test gallery's layouts, <folder>/Picture/taskstatus.png
-// (the task list's status icons). Everything is drawn from geometry and colours in
+// writes the images of the test gallery's layouts into <folder>/Picture: taskstatus.png
+// (the task list's status icons) and taskclip.png (its header's separator). Everything is drawn from geometry and colours in
 // this file (no fonts, no input files), so the output is the same bytes on every run.
 //
 // Where the pieces go in the 328 x 245 main window (positions of the layout files):
@@ -622,6 +622,20 @@ cairo_surface_t* draw_task_status()
     return s;
 }
 
+// The task list header's column separator: a dark hairline on the header's
+// light gradient, fading out at both ends.
+cairo_surface_t* draw_task_clip()
+{
+    cairo_surface_t* s = new_surface(CAIRO_FORMAT_ARGB32, 1, 18);
+    cairo_t* cr = cairo_create(s);
+    for (int y = 0; y < 18; ++y) {
+        const double edge = std::min(y, 17 - y);
+        fill_rect(cr, 0, y, 1, 1, rgb(92, 122, 152), std::min(1.0, 0.25 + edge * 0.18) * 0.75);
+    }
+    cairo_destroy(cr);
+    return s;
+}
+
 // ---------------------------------------------------------------- logo and icon
 
 // The mark: a portable storage box on a blue tile, sending out two waves. Drawn
@@ -800,6 +814,7 @@ int main(int argc, char** argv)
             return 1;
         const Output outputs[] = {
             {"Picture/taskstatus.png", draw_task_status, false},
+            {"Picture/taskclip.png", draw_task_clip, false},
         };
         return write_outputs(root, outputs, sizeof outputs / sizeof outputs[0]) == 0 ? 0 : 1;
     }
