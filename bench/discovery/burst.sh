@@ -1,53 +1,77 @@
 #!/usr/bin/env bash
-# 500 simulated devices (500 addresses on the device side) answer one
-# broadcast search at the same moment; how many does lanscout-scan list,
-# with the system's default receive buffer and with the larger one?
-#   bench/discovery/burst.sh BUILD_DIR [DEVICES] [RUNS]
+# N simulated devices (N addresses on one device host) answer one search at
+# the same moment: how many does discovery list, how long after the search
+# is the last one in the store, and where are the others lost? For both
+# protocols, with the system's default receive buffer and with the
+# program's (capped at net.core.rmem_max without CAP_NET_ADMIN, forced
+# past it with it).
+#   bench/discovery/burst.sh BUILD_DIR [PROTOCOLS] [COUNTS] [RUNS]
+#   defaults: PROTOCOLS "broadcast ssdp", COUNTS "500 2000 5000", RUNS 5
 source "$(dirname "$0")/../../tests/net/lib.sh"
 BUILD=$(cd "${1:-build}" && pwd)
-DEVICES=${2:-500}
-RUNS=${3:-5}
+PROTOCOLS=${2:-broadcast ssdp}
+COUNTS=${3:-500 2000 5000}
+RUNS=${4:-5}
 if ! (net_require) 2>/dev/null; then
   echo "burst: skipped (needs root and network namespaces)"
   exit 0
 fi
 T=$NET_TMP
+BURST=$BUILD/bench-net/discovery_burst
+FAKE=$BUILD/lanscout-fakedevice
 
+max=0
+for n in $COUNTS; do ((n > max)) && max=$n; done
 lan_bridge br1
 lan_host app eth0 10.231.0.1/16 br1
 lan_host dev eth0 10.231.3.254/16 br1
-# The device addresses, in one batch.
-for ((n = 0; n < DEVICES; n++)); do
-  echo "addr add 10.231.$((4 + n / 250)).$((1 + n % 250))/16 dev eth0"
+# The device addresses 10.231.4.1, 10.231.4.2, ... in one batch.
+base=$(((10 << 24) + (231 << 16) + (4 << 8) + 1))
+for ((n = 0; n < max; n++)); do
+  a=$((base + n))
+  echo "addr add $((a >> 24)).$(((a >> 16) & 255)).$(((a >> 8) & 255)).$((a & 255))/16 dev eth0"
 done >$T/addrs
 ip -n "$(ns dev)" -batch $T/addrs
-# One simulated device per address (x.x.4.1 to x.x.4.250, then x.x.5.1 ...).
-args=()
-for ((n = 0; n < DEVICES; n++)); do
-  a=10.231.$((4 + n / 250)).$((1 + n % 250))
-  args+=(--device "address=$a,id=burst-$n,host=burst-$n,vendor=KESTR9,product=TravelNAS")
-done
-bg_ns dev $T/dev.log "$BUILD/lanscout-fakedevice" serve --quiet --ready $T/dev.ready "${args[@]}"
-wait_for 30 "burst device ready" test -f $T/dev.ready
 
-rmem_max=$(cat /proc/sys/net/core/rmem_max)
-rmem_default=$(cat /proc/sys/net/core/rmem_default)
-run() {
-  local label=$1
-  shift
-  local counts=()
-  for ((r = 1; r <= RUNS; r++)); do
-    "$@" >$T/out 2>/dev/null || true
-    counts+=("$(grep -c '^{' $T/out || true)")
-  done
-  local sorted
-  sorted=($(printf '%s\n' "${counts[@]}" | sort -n))
-  printf '  %-52s min %s, median %s, max %s of %d listed (runs: %s)\n' "$label" "${sorted[0]}" \
-    "${sorted[$((RUNS / 2))]}" "${sorted[$((RUNS - 1))]}" "$DEVICES" "${counts[*]}"
+# One line per run of discovery_burst; prints min/median/max of a key.
+stat() {
+  local key=$1 file=$2
+  local values
+  values=($(sed -n "s/.*\b$key=\([0-9.]*\).*/\1/p" "$file" | sort -g))
+  local count=${#values[@]}
+  printf '%s / %s / %s' "${values[0]}" "${values[$((count / 2))]}" "${values[$((count - 1))]}"
 }
-echo "burst: $DEVICES devices answering one broadcast search (rmem_default $rmem_default, rmem_max $rmem_max)"
-scan=(ip netns exec "$(ns app)" "$BUILD/lanscout-scan" --json --seconds 3)
-run "system default receive buffer (--receive-buffer 0)" "${scan[@]}" --receive-buffer 0
-run "1 MiB receive buffer, without CAP_NET_ADMIN" \
-  ip netns exec "$(ns app)" capsh --drop=cap_net_admin -- -c "'$BUILD/lanscout-scan' --json --seconds 3"
-run "1 MiB receive buffer, forced (root or CAP_NET_ADMIN)" "${scan[@]}"
+
+run() {
+  local label=$1 devices=$2
+  shift 2
+  : >$T/runs
+  for ((r = 1; r <= RUNS; r++)); do
+    "$@" >>$T/runs 2>/dev/null || echo "listed=0 last_ms=0 drops=0" >>$T/runs
+    sleep 0.2
+  done
+  printf '    %-44s listed %s of %d; last after %s ms; kernel drops %s; %s us CPU/datagram; buffer %s\n' \
+    "$label" "$(stat listed $T/runs)" "$devices" "$(stat last_ms $T/runs)" "$(stat drops $T/runs)" \
+    "$(stat cpu_us_per_datagram $T/runs | awk -F' / ' '{print $2}')" "$(stat rcvbuf $T/runs | awk -F' / ' '{print $2}')"
+}
+
+echo "burst: min / median / max over $RUNS runs (rmem_default $(cat /proc/sys/net/core/rmem_default)," \
+  "rmem_max $(cat /proc/sys/net/core/rmem_max); buffer: what the kernel gave, doubled as it reports it)"
+in_app=(ip netns exec "$(ns app)" env LANSCOUT_BENCH_NETNS=1)
+for protocol in $PROTOCOLS; do
+  for n in $COUNTS; do
+    mode=serve
+    [[ $protocol == ssdp ]] && mode=ssdp-serve
+    rm -f $T/dev.ready
+    bg_ns dev $T/dev.log "$FAKE" $mode --quiet --ready $T/dev.ready --devices "$n" --first-address 10.231.4.1 \
+      --prefix burst
+    responder=$NET_LAST_PID
+    wait_for 30 "$protocol responder ready" test -f $T/dev.ready
+    echo "  $protocol, $n devices answering one search at once:"
+    run "system default receive buffer" "$n" "${in_app[@]}" "$BURST" "$n" 0
+    run "program's buffer, without CAP_NET_ADMIN" "$n" "${in_app[@]}" capsh --drop=cap_net_admin -- -c \
+      "'$BURST' $n program"
+    run "program's buffer, forced (CAP_NET_ADMIN)" "$n" "${in_app[@]}" "$BURST" "$n" program
+    bg_stop "$responder"
+  done
+done

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "discovery/broadcast_search.h"
 #include "discovery/device_store.h"
@@ -75,6 +76,64 @@ void BM_MulticastHandleReceive(benchmark::State& state) {
   HandlerBench<CSearchDeviceMulticastThread>(state, MulticastAnswer());
 }
 BENCHMARK(BM_MulticastHandleReceive);
+
+// A burst of new devices into an empty store, and the same answers again
+// (each then finds its record and changes nothing): time per report.
+void BM_StoreBurst(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<SearchDeviceInfo> records;
+  for (int n = 0; n < count; ++n) {
+    SearchDeviceInfo d = MakeSearchDeviceInfo();
+    std::string address = "10.231." + std::to_string(4 + n / 250) + "." + std::to_string(1 + n % 250);
+    std::string name = "burst-" + std::to_string(n);
+    SetDeviceText(d.szIP, address);
+    SetDeviceText(d.szID, name);
+    SetDeviceText(d.szHostName, name);
+    SetDeviceText(d.szVendor, "KESTR9");
+    SetDeviceText(d.szProduct, "TravelNAS");
+    d.nType = SEARCH_TYPE_RESPONSE;
+    records.push_back(d);
+  }
+  const bool repeat = state.range(1) != 0;
+  CDeviceStore& store = GetDeviceStore();
+  store.ClearDevices();
+  if (repeat) {
+    for (const SearchDeviceInfo& d : records) HandleDeviceReport(d, 67);
+  }
+  for (auto _ : state) {
+    for (const SearchDeviceInfo& d : records) HandleDeviceReport(d, 67);
+    if (!repeat) {
+      state.PauseTiming();
+      store.ClearDevices();
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  store.ClearDevices();
+}
+BENCHMARK(BM_StoreBurst)->ArgNames({"devices", "repeat"})->Args({500, 0})->Args({5000, 0})->Args({5000, 1});
+
+// Farewells of the last device of a full store: found through the id index.
+void BM_StoreFarewell(benchmark::State& state) {
+  CDeviceStore& store = GetDeviceStore();
+  store.ClearDevices();
+  SearchDeviceInfo d = MakeSearchDeviceInfo();
+  d.nType = SEARCH_TYPE_RESPONSE;
+  for (int n = 0; n < SEARCH_MAX_DEVICES; ++n) {
+    SetDeviceText(d.szIP, "10.1." + std::to_string(n / 250) + "." + std::to_string(1 + n % 250));
+    SetDeviceText(d.szID, "dev-" + std::to_string(n));
+    store.AddOrUpdateDevice(d);
+  }
+  SearchDeviceInfo bye = d;
+  bye.nType = SEARCH_TYPE_BYEBYE;
+  for (auto _ : state) {
+    HandleDeviceReport(bye, 67);  // removes the last device
+    HandleDeviceReport(d, 67);    // and it comes back
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  store.ClearDevices();
+}
+BENCHMARK(BM_StoreFarewell);
 
 }  // namespace
 

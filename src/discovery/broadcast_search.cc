@@ -44,6 +44,9 @@ void SetField(char (&field)[SEARCH_DEVICE_TEXT_SIZE], std::string_view value) {
 BroadcastParseResult ParseBroadcastAnswer(const void* data, size_t length, const char* senderIP,
                                           SearchDeviceInfo& out) {
   if (!data || length != DHCP_SEARCH_PACKET_SIZE) return BroadcastParseResult::kIgnored;
+  // The sender becomes the device's address, which Log In and My Storage
+  // connect to.
+  if (!senderIP || !IsDeviceAddress(senderIP, std::strlen(senderIP))) return BroadcastParseResult::kIgnored;
   DhcpSearchPacket packet;
   std::memcpy(&packet, data, sizeof(packet));
   if (packet.op != DHCP_SEARCH_OP_ANSWER) return BroadcastParseResult::kNotDevice;
@@ -117,9 +120,14 @@ void CSearchDeviceBroadcastThread::HandleReceive(const char* data, int length, c
   if (length != DHCP_SEARCH_PACKET_SIZE) return;
   WriteLog("SendThread %d : Handle Broadcast Recive Information  ", nPort);
   SearchDeviceInfo info;
-  if (ParseBroadcastAnswer(data, static_cast<size_t>(length), senderIP, info) != BroadcastParseResult::kDevice) {
-    WriteLog("SendThread %d : Recive IP : %s is not Device ", nPort, senderIP ? senderIP : "");
-    return;
+  switch (ParseBroadcastAnswer(data, static_cast<size_t>(length), senderIP, info)) {
+    case BroadcastParseResult::kIgnored:
+      return;
+    case BroadcastParseResult::kNotDevice:
+      WriteLog("SendThread %d : Recive IP : %s is not Device ", nPort, senderIP ? senderIP : "");
+      return;
+    case BroadcastParseResult::kDevice:
+      break;
   }
   if (!StoreUnlessRepeat(info, false)) {
     WriteLog("SendThread %d : Handle Broadcast Recive Information Fail ", nPort);

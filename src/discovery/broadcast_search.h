@@ -27,7 +27,7 @@ static_assert(sizeof(DhcpSearchPacket) == DHCP_SEARCH_PACKET_SIZE, "wire format 
 DhcpSearchPacket MakeDhcpSearchQuery();
 
 enum class BroadcastParseResult {
-  kIgnored,    // not 148 bytes
+  kIgnored,    // not 148 bytes, or a sender no answer can come from (0.0.0.0)
   kNotDevice,  // first byte is not 12
   kDevice,     // `out` holds the record
 };

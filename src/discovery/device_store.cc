@@ -2,45 +2,100 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 #include "app/trace.h"
 #include "discovery/search_control.h"
 #include "platform/kernel/textconv.h"
 
+namespace {
+
+std::string AddressKey(const SearchDeviceInfo& d) { return std::string(d.szIP, strnlen(d.szIP, sizeof(d.szIP))); }
+
+}  // namespace
+
+// The indexes give the same answers as walking the list: no two records
+// share an address, so the first record that is identical to `rec` or has
+// its address is the one record stored under that address; and the first
+// record with an id is the one with the lowest order in that id's chain.
+
+void CDeviceStore::IndexId(RecordRef r) {
+  r->wideId = AnsiToWide(DeviceText(r->info.szID));
+  m_byId[r->wideId].emplace(r->order, r);
+}
+
+void CDeviceStore::UnindexId(RecordRef r) {
+  auto chain = m_byId.find(r->wideId);
+  if (chain == m_byId.end()) return;
+  chain->second.erase(r->order);
+  if (chain->second.empty()) m_byId.erase(chain);
+}
+
 void CDeviceStore::AddOrUpdateDevice(const SearchDeviceInfo& rec) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  for (SearchDeviceInfo& r : m_devices) {
-    if (SameDeviceTexts(r, rec)) {
-      r.nReserved1 = rec.nReserved1;
-      r.nReserved2 = rec.nReserved2;
+  bool noteFull = false;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto found = m_byAddress.find(AddressKey(rec));
+    if (found != m_byAddress.end()) {
+      RecordRef r = found->second;
+      if (SameDeviceTexts(r->info, rec)) {
+        r->info.nReserved1 = rec.nReserved1;
+        r->info.nReserved2 = rec.nReserved2;
+        return;
+      }
+      bool sameId = std::strncmp(r->info.szID, rec.szID, SEARCH_DEVICE_TEXT_SIZE) == 0;
+      if (!sameId) UnindexId(r);
+      r->info = rec;
+      if (!sameId) IndexId(r);
       return;
     }
-    if (std::strncmp(r.szIP, rec.szIP, SEARCH_DEVICE_TEXT_SIZE) == 0) {
-      r = rec;
-      return;
+    if (m_devices.size() >= SEARCH_MAX_DEVICES) {
+      noteFull = !m_fullNoted;
+      m_fullNoted = true;
+    } else {
+      m_devices.push_back(Record{rec, m_nextOrder++, std::wstring()});
+      RecordRef r = std::prev(m_devices.end());
+      m_byAddress.emplace(AddressKey(rec), r);
+      IndexId(r);
     }
   }
-  m_devices.push_back(rec);
+  // Written outside the lock: no call leaves the store while it is held.
+  if (noteFull) {
+    WriteLog("Device Store Full : %d devices, new devices are not added  ", SEARCH_MAX_DEVICES);
+  }
 }
 
 void CDeviceStore::RemoveDeviceById(const std::wstring& id) {
   std::lock_guard<std::mutex> lock(m_lock);
-  for (auto it = m_devices.begin(); it != m_devices.end(); ++it) {
-    if (AnsiToWide(DeviceText(it->szID)) == id) {
-      m_devices.erase(it);
-      return;
-    }
-  }
+  auto chain = m_byId.find(id);
+  if (chain == m_byId.end()) return;
+  RecordRef r = chain->second.begin()->second;
+  chain->second.erase(chain->second.begin());
+  if (chain->second.empty()) m_byId.erase(chain);
+  m_byAddress.erase(AddressKey(r->info));
+  m_devices.erase(r);
+  if (m_devices.size() < SEARCH_MAX_DEVICES) m_fullNoted = false;
 }
 
 void CDeviceStore::ClearDevices() {
   std::lock_guard<std::mutex> lock(m_lock);
   m_devices.clear();
+  m_byAddress.clear();
+  m_byId.clear();
+  m_fullNoted = false;
 }
 
 std::vector<SearchDeviceInfo> CDeviceStore::Snapshot() const {
   std::lock_guard<std::mutex> lock(m_lock);
-  return m_devices;
+  std::vector<SearchDeviceInfo> copy;
+  copy.reserve(m_devices.size());
+  for (const Record& r : m_devices) copy.push_back(r.info);
+  return copy;
+}
+
+size_t CDeviceStore::Count() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_devices.size();
 }
 
 CDeviceStore& GetDeviceStore() {

@@ -72,6 +72,13 @@ bool IsDottedIPv4(const char* text, size_t length) {
   return i == length;
 }
 
+bool IsDeviceAddress(const char* text, size_t length) {
+  if (!IsDottedIPv4(text, length)) return false;
+  unsigned first = 0;
+  for (size_t i = 0; i < length && text[i] != '.'; ++i) first = first * 10 + static_cast<unsigned>(text[i] - '0');
+  return first != 0 && first != 127 && first < 224;
+}
+
 ssize_t SendWithPacketInfo(int fd, const void* data, size_t length, const sockaddr_in& to, unsigned ifindex,
                            in_addr source) {
   iovec iov{const_cast<void*>(data), length};

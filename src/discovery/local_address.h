@@ -29,6 +29,12 @@ std::vector<LocalInterfaceAddress> UsableInterfaceAddresses(const std::vector<Lo
 // "1.2.3", " 1.2.3.4" or "1.2.3.4x").
 bool IsDottedIPv4(const char* text, size_t length);
 
+// True for a dotted IPv4 address (as IsDottedIPv4) that a device can have:
+// not in 0.0.0.0/8 (this network), 127.0.0.0/8 (loopback), 224.0.0.0/4
+// (multicast) or 240.0.0.0/4 (reserved, with the broadcast address
+// 255.255.255.255). Log In and My Storage connect to this address.
+bool IsDeviceAddress(const char* text, size_t length);
+
 // sendmsg() of one datagram on `fd`, leaving through interface `ifindex`
 // (0: the routing choice) with source address `source` (0: the interface's
 // choice), as IP_PKTINFO chooses them per datagram. Returns what sendmsg

@@ -73,9 +73,11 @@ MulticastParseResult ParseMulticastMessage(const char* data, size_t length, cons
   std::string_view msg(data, strnlen(data, length));
   if (msg.find("VELQ") == npos) return MulticastParseResult::kDropped;
 
-  // Address: the LOCATION host when it is a dotted IPv4 address, else the
-  // sender. The header is network text that later becomes a URL, a share
-  // path and part of command lines, so nothing else is taken from it.
+  // Address: the LOCATION host when it is an address a device can have,
+  // else the sender. The header is network text that later becomes a URL,
+  // a share path and part of command lines, so nothing else is taken from
+  // it; and a loopback, broadcast or multicast address there would send
+  // Log In and My Storage to this machine or to everyone.
   std::string_view sender(senderIP ? senderIP : "");
   std::string_view address = sender;
   size_t location = msg.find("LOCATION:");
@@ -86,8 +88,9 @@ MulticastParseResult ParseMulticastMessage(const char* data, size_t length, cons
     size_t colon = msg.find(':', hostStart);
     if (colon == npos) return MulticastParseResult::kDropped;
     std::string_view host = msg.substr(hostStart, colon - hostStart);
-    if (IsDottedIPv4(host.data(), host.size())) address = host;
+    if (IsDeviceAddress(host.data(), host.size())) address = host;
   }
+  if (!IsDeviceAddress(address.data(), address.size())) return MulticastParseResult::kDropped;
 
   SearchDeviceInfo rec = MakeSearchDeviceInfo();
   ParseServer(msg, rec);

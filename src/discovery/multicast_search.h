@@ -23,8 +23,10 @@ enum class MulticastParseResult {
 
 // Turns one received message (text up to its first zero byte, at most
 // `length` bytes) into a record. The LOCATION host is used as szIP only
-// when it is a dotted IPv4 address; otherwise, as for a message without
-// LOCATION, the sender's address is used. Every field is cut to 31 bytes.
+// when it is an address a device can have (IsDeviceAddress); otherwise, as
+// for a message without LOCATION, the sender's address is used, and a
+// sender without such an address (0.0.0.0) makes the message dropped.
+// Every field is cut to 31 bytes.
 MulticastParseResult ParseMulticastMessage(const char* data, size_t length, const char* senderIP,
                                            SearchDeviceInfo& out);
 

@@ -77,8 +77,10 @@ void OnSearchDeviceFound(const SearchDeviceInfo& info, int nPort) {
   boost::mutex::scoped_lock lock(g_reportMutex);
   WriteLog("Handle %d : Search %d Thread Find Device have Mutex  ", nPort, nPort);
   SearchDeviceInfo copy = info;
-  std::string id = DeviceText(copy.szID), ip = DeviceText(copy.szIP);
-  WriteLog("Handle %d : Search %d Thread Find Device ID : %s, IP : %s  ", nPort, nPort, id.c_str(), ip.c_str());
+  if (IsLogEnabled()) {  // no text copies per report while the trace is off
+    std::string id = DeviceText(copy.szID), ip = DeviceText(copy.szIP);
+    WriteLog("Handle %d : Search %d Thread Find Device ID : %s, IP : %s  ", nPort, nPort, id.c_str(), ip.c_str());
+  }
   if (DeviceReportHandler handler = g_pfnDeviceReport.load()) handler(copy, nPort);
   WriteLog("Handle %d : Search %d Thread Find Device Success Handle  ", nPort, nPort);
 }

@@ -1,7 +1,10 @@
 #include "discovery/search_thread.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include <boost/bind/bind.hpp>
@@ -133,6 +136,24 @@ bool CSearchDeviceThread::StoreUnlessRepeat(const SearchDeviceInfo& rec, bool re
 
 void CSearchDeviceThread::HandleReceive(const char* data, int length, const char* senderIP) {}
 
+CSearchDeviceThread::ReceiveResult CSearchDeviceThread::ReceiveDatagram(char* buffer, size_t size, int& length,
+                                                                        char (&sender)[INET_ADDRSTRLEN]) {
+  length = 0;
+  sender[0] = '\0';
+  for (;;) {
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof(from);
+    ssize_t n = recvfrom(m_socket.native_handle(), buffer, size, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (n < 0 && errno == EINTR) continue;  // a signal, not a failure of the socket
+    // A socket that was shut down also returns 0 bytes, but names no
+    // sender; a datagram always does, even an empty one.
+    if (n < 0 || fromLength < sizeof(from)) return ReceiveResult::kFailed;
+    if (from.sin_family == AF_INET) inet_ntop(AF_INET, &from.sin_addr, sender, sizeof(sender));
+    length = static_cast<int>(n);
+    return ReceiveResult::kDatagram;
+  }
+}
+
 int CSearchDeviceThread::WorkThreadProc() {
   RunningThreadCount running;
   try {
@@ -141,16 +162,16 @@ int CSearchDeviceThread::WorkThreadProc() {
       WriteLog("SendThread %d : Wait Reciver Socket Protocol Info  ", nPort);
       char buffer[1025];
       std::memset(buffer, 0, sizeof(buffer));
-      udp::endpoint sender;
-      boost::system::error_code ec;
-      size_t received = m_socket.receive_from(boost::asio::buffer(buffer, 1024), sender, 0, ec);
-      if (ec) received = 0;
-      int length = static_cast<int>(received);
+      char sender[INET_ADDRSTRLEN];
+      int length = 0;
+      ReceiveResult result = ReceiveDatagram(buffer, 1024, length, sender);
       WriteLog("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", nPort, length);
-      if (length != 0) {
-        std::string address = sender.address().is_v4() ? sender.address().to_v4().to_string() : std::string();
-        WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, address.c_str(), length);
-        HandleReceive(buffer, length, address.c_str());
+      if (result == ReceiveResult::kDatagram) {
+        // An empty datagram is dropped like any other unusable one: the
+        // socket, and the answers queued behind it, stay.
+        if (length == 0) continue;
+        WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, sender, length);
+        HandleReceive(buffer, length, sender);
         continue;
       }
       if (bExitSock) break;

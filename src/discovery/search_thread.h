@@ -3,6 +3,8 @@
 // (broadcast, multicast group, per-address multicast) derive from it.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -79,6 +81,14 @@ class CSearchDeviceThread {
   // resets it with `resetOnRepeat`.
   // Atomic with respect to ResetLastDevice on the main thread.
   bool StoreUnlessRepeat(const SearchDeviceInfo& rec, bool resetOnRepeat);
+
+  enum class ReceiveResult {
+    kDatagram,  // a datagram, possibly empty; `sender` holds its dotted address
+    kFailed,    // the receive failed, or the socket was shut down or closed
+  };
+  // One blocking receive of at most `size` bytes into `buffer`, without
+  // allocating: the receive loop runs it for every datagram.
+  ReceiveResult ReceiveDatagram(char* buffer, size_t size, int& length, char (&sender)[INET_ADDRSTRLEN]);
 
   // Serialises creation, sending and closing between the main thread and a
   // restarting receive thread. Never held across a blocking receive.

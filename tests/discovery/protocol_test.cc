@@ -167,6 +167,40 @@ TEST(MulticastParse, Table) {
   }
 }
 
+TEST(MulticastParse, OnlyAddressesADeviceCanHaveAreTakenFromLocation) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0.0.0.0", "10.0.0.9"},         {"0.1.2.3", "10.0.0.9"},         {"127.0.0.1", "10.0.0.9"},
+      {"127.255.0.1", "10.0.0.9"},     {"224.0.0.1", "10.0.0.9"},       {"239.143.255.250", "10.0.0.9"},
+      {"240.0.0.1", "10.0.0.9"},       {"255.255.255.255", "10.0.0.9"}, {"223.255.255.254", "223.255.255.254"},
+      {"10.0.0.1", "10.0.0.1"},        {"192.168.1.20", "192.168.1.20"}, {"8.8.8.8", "8.8.8.8"},
+      {"1.0.0.0", "1.0.0.0"},          {"126.255.255.255", "126.255.255.255"},
+  };
+  for (const auto& [location, expected] : cases) {
+    SCOPED_TRACE(location);
+    std::string m = Answer("http://" + std::string(location) + ":80/desc.xml", "v/h/p");
+    SearchDeviceInfo d = MakeSearchDeviceInfo();
+    ASSERT_EQ(ParseMulticastMessage(m.c_str(), m.size(), "10.0.0.9", d), MulticastParseResult::kDevice);
+    EXPECT_EQ(DeviceText(d.szIP), expected);
+  }
+}
+
+TEST(ParseBothProtocols, ASenderWithoutADeviceAddressIsDropped) {
+  // What reaches a socket from 0.0.0.0 (a host that has no address yet)
+  // names nobody to connect to; a usable LOCATION still stands for it.
+  std::string answer = BroadcastAnswer("id=7&host=box");
+  std::string located = Answer("http://192.168.1.5:80/d.xml", "v/h/p"), bare = Answer("", "v/h/p");
+  for (const char* sender : {"0.0.0.0", "", "127.0.0.1"}) {
+    SCOPED_TRACE(sender);
+    SearchDeviceInfo d = MakeSearchDeviceInfo();
+    EXPECT_EQ(ParseBroadcastAnswer(answer.data(), answer.size(), sender, d), BroadcastParseResult::kIgnored);
+    EXPECT_EQ(ParseMulticastMessage(bare.c_str(), bare.size(), sender, d), MulticastParseResult::kDropped);
+    ASSERT_EQ(ParseMulticastMessage(located.c_str(), located.size(), sender, d), MulticastParseResult::kDevice);
+    EXPECT_EQ(DeviceText(d.szIP), "192.168.1.5");
+  }
+  SearchDeviceInfo d = MakeSearchDeviceInfo();
+  EXPECT_EQ(ParseBroadcastAnswer(answer.data(), answer.size(), nullptr, d), BroadcastParseResult::kIgnored);
+}
+
 TEST(MulticastParse, MessageOf1024BytesIsReadWithinItsLength) {
   // A full-size message whose SERVER descriptor has no line end: every
   // search stops at the end of the message.

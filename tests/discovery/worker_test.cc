@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <random>
 
 #include "discovery/multicast_search.h"
@@ -18,19 +19,28 @@ using disc_test::TraceCapture;
 using disc_test::WaitUntil;
 
 // A per-address worker bound to 127.0.0.1 that records what it receives.
+// With `gate` set, the handler of the first datagram waits for Open().
 class Probe : public CSearchDeviceMultiCommandThead {
  public:
   void HandleReceive(const char* data, int length, const char* sender) override {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     // One byte more than the length: the zero byte the loop promises.
     received.emplace_back(data, static_cast<size_t>(length) + 1);
     senders.emplace_back(sender);
+    opened.wait(lock, [this] { return !gate; });
   }
   size_t Count() {
     std::lock_guard<std::mutex> lock(mutex);
     return received.size();
   }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex);
+    gate = false;
+    opened.notify_all();
+  }
   std::mutex mutex;
+  std::condition_variable opened;
+  bool gate = false;
   std::vector<std::string> received, senders;
 };
 
@@ -105,13 +115,39 @@ TEST(Worker, DatagramsAreHandedOverWholeAndZeroEnded) {
   ASSERT_TRUE(WaitUntil([] { return CSearchDeviceThread::RunningWorkThreads() == 0; }));
 }
 
-TEST(Worker, EmptyDatagramRestartsOnceOnTheSamePort) {
+TEST(Worker, EmptyDatagramIsDroppedAndTheAnswersQueuedBehindItStay) {
+  TraceCapture trace;
+  PortRange range(1);
+  range.Release();
+  Probe probe;
+  // The first datagram holds the receive thread in its handler while an
+  // empty datagram and an answer queue up behind it.
+  probe.gate = true;
+  ASSERT_EQ(probe.InitWorkThread("127.0.0.1", range.base, false), 1);
+  SendTo(range.base, "first");
+  ASSERT_TRUE(WaitUntil([&] { return probe.Count() == 1; }));
+  SendTo(range.base, "");
+  SendTo(range.base, "queued");
+  probe.Open();
+  ASSERT_TRUE(WaitUntil([&] { return probe.Count() == 2; }));
+  EXPECT_EQ(probe.received[1], std::string("queued") + '\0');
+  EXPECT_EQ(trace.Count("Reciver Socket Protocol Info, nReceive = 0"), 1);
+  EXPECT_EQ(trace.Count("Null Info"), 0);
+  EXPECT_EQ(trace.Count("Begin Search Device Work Thread"), 1);
+  probe.ExitWorkThread();
+  EXPECT_TRUE(WaitUntil([] { return CSearchDeviceThread::RunningWorkThreads() == 0; }));
+}
+
+TEST(Worker, FailedReceiveRestartsOnceOnTheSamePort) {
   TraceCapture trace;
   PortRange range(1);
   range.Release();
   Probe probe;
   ASSERT_EQ(probe.InitWorkThread("127.0.0.1", range.base, false), 1);
-  SendTo(range.base, "");
+  ASSERT_TRUE(WaitUntil([&] { return trace.Count("Wait Reciver Socket Protocol Info") == 1; }));
+  // A socket shut down under the blocked receive, without the stop flag:
+  // the receive fails and the worker makes itself a new socket.
+  ::shutdown(probe.m_socket.native_handle(), SHUT_RD);
   ASSERT_TRUE(WaitUntil([&] { return trace.Count("Begin Search Device Work Thread") == 2; }));
   SendTo(range.base, "after restart");
   ASSERT_TRUE(WaitUntil([&] { return probe.Count() == 1; }));

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +36,8 @@ std::wstring Printable(std::wstring text) {
 }
 
 std::string Narrow(const std::wstring& text) { return WideToAnsi(text); }
+
+std::string_view Address(const SearchDeviceInfo& d) { return std::string_view(d.szIP, strnlen(d.szIP, sizeof(d.szIP))); }
 
 }  // namespace
 
@@ -78,18 +82,26 @@ std::string FormatJson(const SearchDeviceInfo& d, const char* event) {
 
 std::vector<DeviceChange> DiffDevices(const std::vector<SearchDeviceInfo>& before,
                                       const std::vector<SearchDeviceInfo>& after) {
-  auto find = [](const std::vector<SearchDeviceInfo>& list, const SearchDeviceInfo& d) -> const SearchDeviceInfo* {
-    for (const SearchDeviceInfo& x : list) {
-      if (std::strncmp(x.szIP, d.szIP, SEARCH_DEVICE_TEXT_SIZE) == 0) return &x;
-    }
-    return nullptr;
+  // By address in both lists: --watch compares thousands of devices ten
+  // times a second.
+  typedef std::unordered_map<std::string_view, const SearchDeviceInfo*> ByAddress;
+  auto index = [](const std::vector<SearchDeviceInfo>& list) {
+    ByAddress map;
+    map.reserve(list.size());
+    for (const SearchDeviceInfo& d : list) map.emplace(Address(d), &d);
+    return map;
   };
+  auto find = [](const ByAddress& map, const SearchDeviceInfo& d) -> const SearchDeviceInfo* {
+    auto hit = map.find(Address(d));
+    return hit == map.end() ? nullptr : hit->second;
+  };
+  ByAddress beforeIndex = index(before), afterIndex = index(after);
   std::vector<DeviceChange> changes;
   for (const SearchDeviceInfo& old : before) {
-    if (!find(after, old)) changes.push_back({DeviceChange::kRemoved, old});
+    if (!find(afterIndex, old)) changes.push_back({DeviceChange::kRemoved, old});
   }
   for (const SearchDeviceInfo& now : after) {
-    const SearchDeviceInfo* old = find(before, now);
+    const SearchDeviceInfo* old = find(beforeIndex, now);
     if (!old) {
       changes.push_back({DeviceChange::kAdded, now});
     } else if (!SameDeviceTexts(*old, now)) {
