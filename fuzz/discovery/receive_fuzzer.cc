@@ -7,6 +7,7 @@
 
 #include "discovery/broadcast_search.h"
 #include "discovery/device_store.h"
+#include "discovery/local_address.h"
 #include "discovery/multicast_search.h"
 #include "discovery/search_control.h"
 
@@ -23,12 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t length = size < 1024 ? size : 1024;
   std::memcpy(buffer, data, length);
   worker->HandleReceive(buffer, static_cast<int>(length), "10.0.0.9");
-  // Every record read back must be zero-ended within its fields.
+  // Every record read back must be zero-ended within its fields, and its
+  // address one that Log In and My Storage may connect to.
   for (const SearchDeviceInfo& d : GetDeviceStore().Snapshot()) {
     if (d.szID[31] || d.szIP[31] || d.szHostName[31] || d.szProduct[31] || d.szExtra[31] || d.szFirmware[31] ||
         d.szVendor[31]) {
       __builtin_trap();
     }
+    if (!IsDeviceAddress(d.szIP, std::strlen(d.szIP))) __builtin_trap();
   }
   if (GetDeviceStore().Snapshot().size() > 256) GetDeviceStore().ClearDevices();
   if (data[0] & 1) worker->ResetLastDevice();
