@@ -168,6 +168,10 @@ void CStandardHeaderCtrl::OnMouseLeave() {
 
 // ---- CStandardListCtrl -----------------------------------------------------------------
 
+CStandardListCtrl::~CStandardListCtrl() {
+  if (m_hWnd) DestroyWindow();
+}
+
 int CStandardListCtrl::OnCreate(LPCREATESTRUCTW cs) {
   int result = CBasicListCtrl::OnCreate(cs);
   if (result == -1) return result;

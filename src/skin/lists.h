@@ -115,6 +115,9 @@ class CStandardHeaderCtrl : public CBasicHeaderCtrl {
 
 class CStandardListCtrl : public CBasicListCtrl {
  public:
+  // Destroys the window while its header object still stands.
+  ~CStandardListCtrl() override;
+
   CStandardHeaderCtrl m_header;
 
  protected:

@@ -169,7 +169,11 @@ void CShowTaskHeaderCtrl::OnMouseLeave() {
 
 CShowTaskListCtrl::CShowTaskListCtrl() : m_percentFont(skin::MakeFont(L"Arial", 11.0f)) {}
 
-CShowTaskListCtrl::~CShowTaskListCtrl() = default;
+// The window goes first, while the header, bars and tip objects it owns
+// still stand to hear of it.
+CShowTaskListCtrl::~CShowTaskListCtrl() {
+  if (m_hWnd) DestroyWindow();
+}
 
 void CShowTaskListCtrl::PreSubclassWindow() {
   CBasicDrawListCtrl::PreSubclassWindow();
@@ -401,6 +405,11 @@ void CShowTaskListCtrl::OnLButtonDown(UINT flags, CPoint point) {
     SelectOnly(row);
     m_selectionAnchor = row;
   }
+  if (row >= 0) {
+    // The platform's keys go on from here.
+    SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    SetSelectionMark(m_selectionAnchor);
+  }
   InvalidateItems();
   UpdateWindow();
 }
@@ -425,6 +434,14 @@ void CShowTaskListCtrl::OnCaptureChanged(CWnd* wnd) {
     InvalidateItems();
   }
   CBasicDrawListCtrl::OnCaptureChanged(wnd);
+}
+
+void CShowTaskListCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  CBasicDrawListCtrl::OnKeyDown(key, repeat, flags);
+  if (!m_hWnd) return;
+  int mark = GetSelectionMark();
+  if (mark >= 0) m_selectionAnchor = mark;
+  ContentChanged();
 }
 
 void CShowTaskListCtrl::OnRButtonDown(UINT flags, CPoint point) {

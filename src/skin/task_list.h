@@ -120,6 +120,9 @@ class CShowTaskListCtrl : public CBasicDrawListCtrl {
   void OnRButtonDown(UINT flags, CPoint point) override;
   void OnRButtonUp(UINT flags, CPoint point) override;
   void OnCaptureChanged(CWnd* wnd) override;
+  // The platform's keys (arrows, Home, End, Ctrl+A...) change the selection
+  // its own way; the rows are drawn again after them.
+  void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void OnVScroll(UINT code, UINT pos, CWnd* bar) override;
   void OnHScroll(UINT code, UINT pos, CWnd* bar) override;
   void OnTimer(UINT_PTR id) override;

@@ -156,6 +156,21 @@ TEST_F(TaskList, ShiftSelectsFromTheAnchorAndCtrlToggles) {
   EXPECT_EQ(list.m_selectionAnchor, 1);
   Click(list, 40, rowY(6));
   EXPECT_EQ(Selected(list), std::vector<int>{6});
+  // The platform's keys go on from the row clicked, and the rows show it.
+  Click(list, 40, rowY(2));
+  hl::Key(VK_DOWN);
+  hl::Pump();
+  EXPECT_EQ(Selected(list), std::vector<int>{3});
+  hl::KeyDown(VK_SHIFT);
+  hl::Key(VK_DOWN);
+  hl::KeyUp(VK_SHIFT);
+  hl::Pump();
+  EXPECT_EQ(Selected(list), (std::vector<int>{3, 4}));
+  EXPECT_EQ(list.m_selectionAnchor, 3);
+  EXPECT_EQ(hl::ScreenPixel(list, 280, rowY(4)), kSelected);
+  EXPECT_EQ(hl::ScreenPixel(list, 280, rowY(2)), kWhite);
+  Click(list, 40, rowY(6), VK_SHIFT);
+  EXPECT_EQ(Selected(list), (std::vector<int>{3, 4, 5, 6}));
   // Shift with no anchor yet starts it at the row clicked.
   list.DestroyWindow();
   CShowTaskListCtrl fresh;
