@@ -126,6 +126,12 @@ void DrawHeaderItemsShifted(GpGraphics* graphics, CHeaderCtrl* header, GpImage* 
   }
 }
 
+void SubclassListHeader(CListCtrl* list, CHeaderCtrl& header) {
+  if (header.m_hWnd || !list->m_hWnd) return;
+  HWND hwnd = reinterpret_cast<HWND>(list->SendMessage(LVM_GETHEADER));
+  if (hwnd) header.SubclassWindow(hwnd);
+}
+
 void TrackMouseOnce(CWnd* wnd, int32_t& tracking) {
   if (tracking) return;
   tracking = 1;
@@ -175,17 +181,11 @@ CStandardListCtrl::~CStandardListCtrl() {
 int CStandardListCtrl::OnCreate(LPCREATESTRUCTW cs) {
   int result = CBasicListCtrl::OnCreate(cs);
   if (result == -1) return result;
-  SubclassHeader();
+  skin::SubclassListHeader(this, m_header);
   return 0;
 }
 
 void CStandardListCtrl::PreSubclassWindow() {
   CBasicListCtrl::PreSubclassWindow();
-  SubclassHeader();
-}
-
-void CStandardListCtrl::SubclassHeader() {
-  if (m_header.m_hWnd || !m_hWnd) return;
-  HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
-  if (header) m_header.SubclassWindow(header);
+  skin::SubclassListHeader(this, m_header);
 }

@@ -92,6 +92,10 @@ void DrawHeaderItemsShifted(Gdiplus::GpGraphics* graphics, CHeaderCtrl* header, 
 // `tracking` is 0; `tracking` keeps the request's result.
 void TrackMouseOnce(CWnd* wnd, int32_t& tracking);
 
+// Lets `header` take over the list's header window, unless it has a window
+// already or the list has no header (yet).
+void SubclassListHeader(CListCtrl* list, CHeaderCtrl& header);
+
 }  // namespace skin
 
 class CStandardHeaderCtrl : public CBasicHeaderCtrl {
@@ -125,5 +129,4 @@ class CStandardListCtrl : public CBasicListCtrl {
   // An attached list gets its header subclassed here, a created one in
   // OnCreate (its header exists only from then on).
   void PreSubclassWindow() override;
-  void SubclassHeader();
 };

@@ -177,19 +177,13 @@ CShowTaskListCtrl::~CShowTaskListCtrl() {
 
 void CShowTaskListCtrl::PreSubclassWindow() {
   CBasicDrawListCtrl::PreSubclassWindow();
-  SubclassHeader();
-}
-
-void CShowTaskListCtrl::SubclassHeader() {
-  if (m_header.m_hWnd || !m_hWnd) return;
-  HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
-  if (header) m_header.SubclassWindow(header);
+  skin::SubclassListHeader(this, m_header);
 }
 
 int CShowTaskListCtrl::OnCreate(LPCREATESTRUCTW cs) {
   int result = CBasicDrawListCtrl::OnCreate(cs);
   if (result == -1) return result;
-  SubclassHeader();
+  skin::SubclassListHeader(this, m_header);
   CreateScrollBars();
   CreateTip();
   return result;

@@ -132,7 +132,6 @@ class CShowTaskListCtrl : public CBasicDrawListCtrl {
   struct RowPaint;
 
   Geometry CurrentGeometry() const;
-  void SubclassHeader();
   void CreateScrollBars();
   void CreateTip();
 
