@@ -39,6 +39,19 @@ constexpr int kStatusColumn = 2;
 
 int ClampToInt(int64_t v) { return static_cast<int>(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, v))); }
 
+// `v` within [0, limit] (a limit below 0 counts as 0).
+int Inside(int64_t v, int64_t limit) {
+  return static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(v, std::max<int64_t>(0, limit))));
+}
+
+// A drawing coordinate: anything that far out of a buffer (at most 8192
+// pixels a side) stays out of it when moved closer, and the sizes drawn
+// with it (rows, icons, cells) stay far below this.
+int Far(int64_t v) {
+  constexpr int64_t kFar = 1 << 28;
+  return static_cast<int>(std::max(-kFar, std::min(kFar, v)));
+}
+
 skin::GdipFormatPtr MakeFormat(StringAlignment align, StringAlignment lineAlign, StringTrimming trimming) {
   GpStringFormat* raw = nullptr;
   GdipCreateStringFormat(0, 0, &raw);
@@ -192,11 +205,10 @@ int CShowTaskListCtrl::OnCreate(LPCREATESTRUCTW cs) {
 void CShowTaskListCtrl::CreateScrollBars() {
   CRect client;
   GetClientRect(&client);
-  m_vScroll.Create(kVScrollStyle,
-                   CRect(client.right - m_vScrollWidth, 0, client.right, client.bottom), this, kVScrollId);
+  int vWidth = Inside(m_vScrollWidth, client.right), hHeight = Inside(m_hScrollHeight, client.bottom);
+  m_vScroll.Create(kVScrollStyle, CRect(client.right - vWidth, 0, client.right, client.bottom), this, kVScrollId);
   m_vScroll.ShowWindow(SW_HIDE);
-  m_hScroll.Create(kHScrollStyle,
-                   CRect(0, client.bottom - m_hScrollHeight, client.right, client.bottom), this, kHScrollId);
+  m_hScroll.Create(kHScrollStyle, CRect(0, client.bottom - hHeight, client.right, client.bottom), this, kHScrollId);
   m_hScroll.ShowWindow(SW_HIDE);
 }
 
@@ -300,10 +312,9 @@ int CShowTaskListCtrl::HitTestColumn(int x) const {
 CRect CShowTaskListCtrl::GetItemArea() const {
   CRect client;
   GetClientRect(&client);
-  CRect area(0, m_headerHeight, client.right, client.bottom);
-  if (m_vScroll.m_hWnd && m_vScroll.IsWindowVisible()) area.right -= m_vScrollWidth;
-  if (m_hScroll.m_hWnd && m_hScroll.IsWindowVisible()) area.bottom -= m_hScrollHeight;
-  area.right = std::max(area.left, area.right);
+  CRect area(0, Inside(m_headerHeight, client.bottom), client.right, client.bottom);
+  if (m_vScroll.m_hWnd && m_vScroll.IsWindowVisible()) area.right -= Inside(m_vScrollWidth, client.right);
+  if (m_hScroll.m_hWnd && m_hScroll.IsWindowVisible()) area.bottom -= Inside(m_hScrollHeight, client.bottom);
   area.bottom = std::max(area.top, area.bottom);
   return area;
 }
@@ -540,7 +551,8 @@ void CShowTaskListCtrl::LayoutScrollBars(bool resetPositions) {
     CHeaderCtrl* header = GetHeaderCtrl();
     int columns = header ? header->GetItemCount() : 0;
     for (int c = 0; c < columns; ++c) totalWidth += GetColumnWidth(c);
-    int hNeed = totalWidth > client.Width() ? 1 : totalWidth <= client.Width() - m_vScrollWidth ? 3 : 2;
+    int64_t width = client.Width();
+    int hNeed = totalWidth > width ? 1 : totalWidth <= width - m_vScrollWidth ? 3 : 2;
     // Bars shown by (vertical need, horizontal need): both for (1, 1), (1, 2)
     // and (2, 1); the vertical one for (1, 3); the horizontal one for (3, 1).
     static const bool kShown[3][3][2] = {
@@ -551,28 +563,29 @@ void CShowTaskListCtrl::LayoutScrollBars(bool resetPositions) {
     showV = kShown[vNeed - 1][hNeed - 1][0];
     showH = kShown[vNeed - 1][hNeed - 1][1];
   }
-  int vPage = client.Height() - m_hScrollHeight - m_headerHeight;
-  int hPage = client.Width() - m_vScrollWidth;
+  int64_t vPage = static_cast<int64_t>(client.Height()) - m_hScrollHeight - m_headerHeight;
+  int64_t hPage = static_cast<int64_t>(client.Width()) - m_vScrollWidth;
   struct BarSetup {
     CScrollBar* bar;
     int64_t total;
-    int page;
+    int64_t page;
     bool show;
   } setups[] = {{&m_vScroll, totalHeight, vPage, showV}, {&m_hScroll, totalWidth, hPage, showH}};
   for (BarSetup& s : setups) {
     // A bar that does not show has nothing scrolled away.
     int pos = resetPositions || !s.show ? 0 : ScrollPosition(*s.bar);
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, ClampToInt(s.total),
-                  static_cast<UINT>(std::max(0, s.page)), pos, 0};
+                  static_cast<UINT>(std::max(0, ClampToInt(s.page))), pos, 0};
     s.bar->SetScrollInfo(&si, TRUE);
     if (!resetPositions && s.show) s.bar->SetScrollPos(ClampedPosition(*s.bar, pos));
   }
   m_header.m_itemShift = ScrollPosition(m_hScroll);
-  int vBottom = client.bottom - (showH ? m_hScrollHeight : 0);
-  m_vScroll.MoveWindow(client.right - m_vScrollWidth, m_headerHeight, m_vScrollWidth,
-                       std::max(0, vBottom - m_headerHeight));
-  m_hScroll.MoveWindow(0, client.bottom - m_hScrollHeight, std::max(0, client.Width() - (showV ? m_vScrollWidth : 0)),
-                       m_hScrollHeight);
+  // Placed inside the client area, whatever the sizes asked for.
+  int vWidth = Inside(m_vScrollWidth, client.right), hHeight = Inside(m_hScrollHeight, client.bottom);
+  int vTop = Inside(m_headerHeight, client.bottom);
+  int vBottom = client.bottom - (showH ? hHeight : 0);
+  m_vScroll.MoveWindow(client.right - vWidth, vTop, vWidth, std::max(0, vBottom - vTop));
+  m_hScroll.MoveWindow(0, client.bottom - hHeight, client.right - (showV ? vWidth : 0), hHeight);
   m_vScroll.ShowWindow(showV ? SW_SHOWNA : SW_HIDE);
   m_hScroll.ShowWindow(showH ? SW_SHOWNA : SW_HIDE);
 }
@@ -593,8 +606,9 @@ void CShowTaskListCtrl::DrawListItems(CDC* dc) {
   paint.graphics = graphics.get();
   GetClientRect(&paint.client);
   skin::GdipBrushPtr background = skin::MakeSolidBrush(m_bgColor);
-  GdipFillRectangleI(paint.graphics, background.get(), 0, m_headerHeight, paint.client.Width(),
-                     paint.client.Height() - m_headerHeight);
+  int itemsTop = Inside(m_headerHeight, paint.client.bottom);
+  GdipFillRectangleI(paint.graphics, background.get(), 0, itemsTop, paint.client.Width(),
+                     paint.client.Height() - itemsTop);
   paint.geometry = CurrentGeometry();
   CHeaderCtrl* header = GetHeaderCtrl();
   int columns = header ? header->GetItemCount() : 0;
@@ -639,18 +653,18 @@ void CShowTaskListCtrl::GetRowsToDraw(GpGraphics* graphics, int* first, int* las
 
 void CShowTaskListCtrl::DrawRow(RowPaint& paint, int row) {
   const Geometry& g = paint.geometry;
-  int top = ClampToInt(g.ScreenTop(row));
+  int64_t top = g.ScreenTop(row);
   int width = paint.client.Width();
   if (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)
-    GdipFillRectangleI(paint.graphics, paint.selectedBrush.get(), 0, top, width, g.Height(row) - 1);
-  GdipDrawLineI(paint.graphics, paint.linePen.get(), 0, top - 1, width - 1, top - 1);
+    GdipFillRectangleI(paint.graphics, paint.selectedBrush.get(), 0, Far(top), width, g.Height(row) - 1);
+  GdipDrawLineI(paint.graphics, paint.linePen.get(), 0, Far(top - 1), width - 1, Far(top - 1));
   std::wstring status = GetItemText(row, kStatusColumn);
   DrawCells(paint, row, top, status);
   int frame = StatusFrame(status, GetItemText(row, 14), GetItemText(row, 16));
   if (frame >= 0) DrawStatusIcon(paint, top, frame);
 }
 
-void CShowTaskListCtrl::DrawCells(RowPaint& paint, int row, int top, const std::wstring& status) {
+void CShowTaskListCtrl::DrawCells(RowPaint& paint, int row, int64_t top, const std::wstring& status) {
   int hpos = paint.geometry.hpos;
   int64_t left = 0;
   for (size_t c = 0; c < paint.widths.size(); ++c) {
@@ -683,14 +697,16 @@ void CShowTaskListCtrl::DrawCells(RowPaint& paint, int row, int top, const std::
   }
 }
 
-void CShowTaskListCtrl::DrawStatusIcon(RowPaint& paint, int top, int frame) {
+void CShowTaskListCtrl::DrawStatusIcon(RowPaint& paint, int64_t top, int frame) {
   // A frame the strip does not have draws nothing.
   if (!m_bgImage || m_statusWidth <= 0 || m_imageHeight <= 0 || frame >= m_statusCount) return;
   int64_t srcLeft = static_cast<int64_t>(m_statusWidth) * frame;
   if (srcLeft + m_statusWidth > m_imageWidth) return;
-  GdipDrawImageRectRectI(paint.graphics, m_bgImage.get(), m_imageOrigin.x + kIconLeft - paint.geometry.hpos,
-                         m_imageOrigin.y + top + kIconTop, m_statusWidth, m_imageHeight, static_cast<INT>(srcLeft), 0,
-                         m_statusWidth, m_imageHeight, UnitPixel, nullptr, nullptr, nullptr);
+  GdipDrawImageRectRectI(paint.graphics, m_bgImage.get(),
+                         Far(static_cast<int64_t>(m_imageOrigin.x) + kIconLeft - paint.geometry.hpos),
+                         Far(m_imageOrigin.y + top + kIconTop), m_statusWidth, m_imageHeight,
+                         static_cast<INT>(srcLeft), 0, m_statusWidth, m_imageHeight, UnitPixel, nullptr, nullptr,
+                         nullptr);
 }
 
 void CShowTaskListCtrl::DrawBand(GpGraphics* graphics) {

@@ -157,8 +157,8 @@ class CShowTaskListCtrl : public CBasicDrawListCtrl {
   // Painting.
   void InvalidateItems();
   void DrawRow(RowPaint& paint, int row);
-  void DrawCells(RowPaint& paint, int row, int top, const std::wstring& status);
-  void DrawStatusIcon(RowPaint& paint, int top, int frame);
+  void DrawCells(RowPaint& paint, int row, int64_t top, const std::wstring& status);
+  void DrawStatusIcon(RowPaint& paint, int64_t top, int frame);
   void DrawBand(Gdiplus::GpGraphics* graphics);
 
   // The tip.

@@ -4,6 +4,7 @@
 // owner (the parent) as WM_VSCROLL or WM_HSCROLL with the bar's handle.
 // The bar does not move itself: the owner sets the new position.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/controls/controls_internal.h"
@@ -36,10 +37,12 @@ struct ScrollBar {
 
 bool Vertical(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_STYLE) & SBS_VERT) != 0; }
 
+// The number of positions, in 64 bits: a range may be all of the 32-bit one.
+int64_t Span(const ScrollBar* s) { return static_cast<int64_t>(s->max) - s->min + 1; }
+
 int MaxPos(const ScrollBar* s) {
-  int span = s->max - s->min + 1;
-  int page = static_cast<int>(std::min<UINT>(s->page, static_cast<UINT>(std::max(span, 0))));
-  return std::max(s->min, s->max - std::max(page - 1, 0));
+  int64_t page = std::min<int64_t>(s->page, std::max<int64_t>(Span(s), 0));
+  return static_cast<int>(std::max<int64_t>(s->min, s->max - std::max<int64_t>(page - 1, 0)));
 }
 
 int Clamp(const ScrollBar* s, int pos) { return std::max(s->min, std::min(pos, MaxPos(s))); }
@@ -71,12 +74,12 @@ Layout LayoutOf(HWND hwnd, const ScrollBar* s) {
     l.thumbStart = l.thumbEnd = l.trackStart;
     return l;
   }
-  int span = s->max - s->min + 1;
-  int thumb = s->page ? static_cast<int>(static_cast<long long>(track) * s->page / span) : l.thickness;
+  int thumb = s->page ? static_cast<int>(static_cast<long long>(track) * s->page / Span(s)) : l.thickness;
   thumb = std::max(kMinThumb, std::min(thumb, track));
-  int range = MaxPos(s) - s->min;
+  int64_t range = static_cast<int64_t>(MaxPos(s)) - s->min;
   int at = s->dragging ? s->trackPos : s->pos;
-  int offset = range > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (at - s->min) / range) : 0;
+  int64_t from = static_cast<int64_t>(at) - s->min;
+  int offset = range > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * from / range) : 0;
   l.thumbStart = l.trackStart + offset;
   l.thumbEnd = l.thumbStart + thumb;
   return l;
@@ -170,8 +173,8 @@ int PositionAt(HWND hwnd, ScrollBar* s, int along) {
   int room = l.trackEnd - l.trackStart - thumb;
   if (room <= 0) return s->pos;
   int offset = std::max(0, std::min(along - s->dragOffset - l.trackStart, room));
-  int range = MaxPos(s) - s->min;
-  return s->min + static_cast<int>((static_cast<long long>(offset) * range + room / 2) / room);
+  int64_t range = static_cast<int64_t>(MaxPos(s)) - s->min;
+  return static_cast<int>(s->min + (static_cast<long long>(offset) * range + room / 2) / room);
 }
 
 void SetInfo(HWND hwnd, ScrollBar* s, const SCROLLINFO* si, bool redraw) {
@@ -179,7 +182,7 @@ void SetInfo(HWND hwnd, ScrollBar* s, const SCROLLINFO* si, bool redraw) {
     s->min = si->nMin;
     s->max = std::max(si->nMin, si->nMax);
   }
-  if (si->fMask & SIF_PAGE) s->page = std::min<UINT>(si->nPage, static_cast<UINT>(s->max - s->min + 1));
+  if (si->fMask & SIF_PAGE) s->page = static_cast<UINT>(std::min<int64_t>(si->nPage, Span(s)));
   if (si->fMask & SIF_POS) s->pos = si->nPos;
   s->pos = Clamp(s, s->pos);
   if (!s->dragging) s->trackPos = s->pos;
