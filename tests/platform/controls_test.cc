@@ -684,6 +684,29 @@ TEST_F(Controls, TheScrollBarSendsLinePageThumbTopAndBottomCodes) {
   EXPECT_EQ(parent.scrolls.front(), std::make_pair(UINT(WM_HSCROLL), UINT(SB_LINERIGHT)));
 }
 
+TEST_F(Controls, AScrollBarRangeMayBeTheWhole32BitRange) {
+  CScrollBar bar;
+  ASSERT_TRUE(bar.Create(WS_VISIBLE | SBS_VERT, RECT{300, 10, 316, 210}, &parent, 1001));
+  struct Case {
+    int min, max;
+    UINT page;
+    int pos, limit;
+  } cases[] = {
+      {0, INT32_MAX, 100, INT32_MAX, INT32_MAX - 99},
+      {INT32_MIN, INT32_MAX, 1000, INT32_MIN, INT32_MAX - 999},
+      {INT32_MIN, INT32_MAX, 0, INT32_MAX, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, c.min, c.max, c.page, c.pos, 0};
+    bar.SetScrollInfo(&si);
+    EXPECT_EQ(bar.GetScrollLimit(), c.limit) << c.min << ".." << c.max;
+    EXPECT_EQ(bar.GetScrollPos(), std::min(c.pos, c.limit)) << c.min << ".." << c.max;
+    SCROLLINFO got{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 0, 0, 0};
+    bar.GetScrollInfo(&got, SIF_PAGE);
+    EXPECT_EQ(got.nPage, c.page);
+  }
+}
+
 // ---- tooltip -----------------------------------------------------------------------------
 
 TEST_F(Controls, ATooltipShowsItsTextNearTheMouseAfterTheHoverTimeAndHidesOnLeave) {
