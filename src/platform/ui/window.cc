@@ -1529,7 +1529,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYDRAGICON:
       return reinterpret_cast<LRESULT>(w->cls->icon);
     case WM_NCLBUTTONDOWN:
-      if (wParam == HTCAPTION && !w->parent) StartMoveDrag(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      // The move starts where the mouse is: programs send this message with
+      // the press point of their client area, which is no screen point.
+      if (wParam == HTCAPTION && !w->parent) StartMoveDrag(w, Ui().cursor);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {

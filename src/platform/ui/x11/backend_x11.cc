@@ -169,6 +169,7 @@ class X11Backend : public Backend {
 
  private:
   void Handle(XEvent& ev);
+  void FollowOrigin(X11Window* w, int x, int y);
 };
 
 // ---- properties --------------------------------------------------------------------------
@@ -354,6 +355,18 @@ void X11Backend::DispatchEvents() {
   }
 }
 
+// A pointer event tells where the window is: its root position less its
+// window position. A window manager that reparents the window and then
+// moves its frame does not always say so with a configure event, and a
+// window layer that has the window elsewhere hit-tests the press wrongly.
+void X11Backend::FollowOrigin(X11Window* w, int x, int y) {
+  RECT known;
+  if (!GetWindowRect(w->hwnd_, &known) || (known.left == x && known.top == y)) return;
+  NativeEvent moved{NativeEvent::kConfigure};
+  moved.rect = RECT{x, y, x + w->width_, y + w->height_};
+  HandleNativeEvent(w->hwnd_, moved);
+}
+
 void X11Backend::Handle(XEvent& ev) {
   auto it = windows.find(ev.xany.window);
   if (it == windows.end()) return;
@@ -382,6 +395,8 @@ void X11Backend::Handle(XEvent& ev) {
       return;
     }
     case EnterNotify:
+      FollowOrigin(w, ev.xcrossing.x_root - ev.xcrossing.x, ev.xcrossing.y_root - ev.xcrossing.y);
+      if (!IsWindow(hwnd)) return;
       lastTime = ev.xcrossing.time;
       out.pt = POINT{ev.xcrossing.x, ev.xcrossing.y};
       out.screen = POINT{ev.xcrossing.x_root, ev.xcrossing.y_root};
@@ -395,6 +410,8 @@ void X11Backend::Handle(XEvent& ev) {
       return;
     case ButtonPress:
     case ButtonRelease: {
+      if (ev.type == ButtonPress) FollowOrigin(w, ev.xbutton.x_root - ev.xbutton.x, ev.xbutton.y_root - ev.xbutton.y);
+      if (!IsWindow(hwnd)) return;
       lastTime = ev.xbutton.time;
       out.pt = POINT{ev.xbutton.x, ev.xbutton.y};
       out.screen = POINT{ev.xbutton.x_root, ev.xbutton.y_root};
