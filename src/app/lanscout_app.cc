@@ -4,6 +4,7 @@
 #include "app/workfolder.h"
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
+#include "mainwindow/lanscout_dlg.h"
 #include "platform/controls/commctrl.h"
 #include "platform/ui/gdiplus.h"
 #include "platform/kernel/kernel.h"
@@ -33,7 +34,7 @@ BOOL CLanscoutApp::InitInstance() {
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     // Another instance runs: its window comes to the front (if it has one
     // yet), and this one ends without a trace.
-    if (HWND running = FindWindowW(nullptr, LANSCOUT_INSTANCE_NAME))
+    if (HWND running = FindWindowW(nullptr, LANSCOUT_WINDOW_TITLE))
       SendMessageW(running, WM_BRING_TO_FRONT, 0, 0);
     return FALSE;
   }
@@ -50,6 +51,11 @@ BOOL CLanscoutApp::InitInstance() {
   // From here on the search workers receive on their own threads.
   InitDeviceStore(GetDeviceStore());
 
+  // The window runs until it is closed; then ExitInstance stops discovery.
+  CLanscoutDlg dlg;
+  m_pMainWnd = &dlg;
+  dlg.DoModal();
+  m_pMainWnd = nullptr;
   return FALSE;
 }
 

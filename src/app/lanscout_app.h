@@ -4,8 +4,9 @@
 
 #include "platform/kernel/app.h"
 
+// The single-instance mutex; the running window is found by its title
+// (LANSCOUT_WINDOW_TITLE, the same text).
 #define LANSCOUT_INSTANCE_NAME L"Voyalink"
-#define WM_BRING_TO_FRONT (0x0400 + 100)  // WM_USER + 100
 
 class CLanscoutApp : public CWinApp {
  public:
