@@ -35,11 +35,18 @@ const char kMono[] = "DejaVu Sans Mono";
 const char kCjk[] = "WenQuanYi Micro Hei";
 
 // The Windows faces the program's layouts and dialogs name, mapped to the
-// fonts this platform installs.
-const std::map<std::wstring, const char*>& WindowsFaces() {
+// fonts this platform installs. Tahoma sets text as narrow as DejaVu Sans
+// Condensed does, and the layouts that name Arial size their captions so
+// tightly (a notice of 194 pixels for "Buscando dispositivos nuevos,
+// espere 10s...") that only a narrow face fits them; each falls back to the
+// next face when its own is not installed.
+const char kNarrowSans[] = "DejaVu Sans Condensed";
+const char kNarrowerSans[] = "Nimbus Sans Narrow";
+
+const std::map<std::wstring, std::vector<const char*>>& WindowsFaces() {
   static const auto* faces = [] {
-    auto* m = new std::map<std::wstring, const char*>();
-    const wchar_t* sans[] = {L"Tahoma", L"Arial", L"Verdana", L"Microsoft Sans Serif", L"MS Sans Serif",
+    auto* m = new std::map<std::wstring, std::vector<const char*>>();
+    const wchar_t* sans[] = {L"Verdana", L"Microsoft Sans Serif", L"MS Sans Serif",
                              L"MS Shell Dlg", L"MS Shell Dlg 2", L"Segoe UI", L"Helvetica", L"Trebuchet MS",
                              L"Calibri", L"Lucida Sans Unicode", L"Arial Unicode MS", L"System"};
     const wchar_t* serif[] = {L"Times New Roman", L"Times", L"Georgia", L"Cambria", L"MS Serif"};
@@ -50,10 +57,12 @@ const std::map<std::wstring, const char*>& WindowsFaces() {
                             L"ＭＳ 明朝", L"MS PMincho", L"MS Gothic", L"ＭＳ ゴシック", L"MS PGothic",
                             L"MS UI Gothic", L"Meiryo", L"メイリオ", L"Dotum", L"돋움", L"DotumChe", L"Gulim",
                             L"굴림", L"Batang", L"바탕", L"Malgun Gothic", L"맑은 고딕"};
-    for (auto f : sans) (*m)[FaceKey(std::wstring(f))] = kSans;
-    for (auto f : serif) (*m)[FaceKey(std::wstring(f))] = kSerif;
-    for (auto f : mono) (*m)[FaceKey(std::wstring(f))] = kMono;
-    for (auto f : cjk) (*m)[FaceKey(std::wstring(f))] = kCjk;
+    for (auto f : sans) (*m)[FaceKey(std::wstring(f))] = {kSans};
+    for (auto f : serif) (*m)[FaceKey(std::wstring(f))] = {kSerif};
+    for (auto f : mono) (*m)[FaceKey(std::wstring(f))] = {kMono};
+    for (auto f : cjk) (*m)[FaceKey(std::wstring(f))] = {kCjk};
+    (*m)[FaceKey(std::wstring(L"Tahoma"))] = {kNarrowSans, kSans};
+    (*m)[FaceKey(std::wstring(L"Arial"))] = {kNarrowerSans, kNarrowSans, kSans};
     return m;
   }();
   return *faces;
@@ -134,12 +143,14 @@ bool ResolveFace(const std::wstring& face, std::string* families) {
   }
   auto known = WindowsFaces().find(key);
   if (known != WindowsFaces().end()) {
-    std::string target = known->second;
-    if (installed.count(FaceKey(target))) {
-      *families = WithFallback(target);
-    } else {
-      *families = target == kMono ? "monospace" : target == kSerif ? "serif" : "sans-serif";
+    for (const char* target : known->second) {
+      if (installed.count(FaceKey(std::string(target)))) {
+        *families = WithFallback(target);
+        return true;
+      }
     }
+    const std::string last = known->second.back();
+    *families = last == kMono ? "monospace" : last == kSerif ? "serif" : "sans-serif";
     return true;
   }
   auto it = installed.find(key);
