@@ -15,6 +15,8 @@
 #   in_ns NAME CMD...           run CMD inside a host's namespace
 #   bg_ns NAME LOG CMD...       the same in the background (killed at exit)
 #   wait_for SECONDS DESC CMD...  poll CMD until it succeeds, or fail
+#   x_desktop NAME              a virtual X server with openbox in a host's
+#                               namespace; sets X=(DISPLAY=:N)
 
 set -euo pipefail
 
@@ -171,3 +173,33 @@ expect_eq() {
 }
 
 count_lines() { grep -c -F -- "$2" "$1" || true; }
+
+# A virtual X server and a window manager in a host's namespace, for tests
+# that drive real windows from outside. Xvfb picks a free display itself and
+# reports it once it accepts connections (-displayfd); it and openbox are
+# stopped with the other background processes. Openbox publishes its root
+# properties before it takes requests, and a window mapped in between is
+# never managed, so this returns only once openbox has shown a probe window.
+x_desktop() {
+  local host=$1 display="$NET_TMP/xvfb-$1.display" probe try
+  in_ns "$host" Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -br >"$display" 2>"$NET_TMP/xvfb-$1.log" &
+  NET_PIDS+=($!)
+  wait_for 20 "Xvfb" test -s "$display"
+  X=(DISPLAY=":$(head -n1 "$display")")
+  bg_ns "$host" "$NET_TMP/openbox-$1.log" env "${X[@]}" openbox --sm-disable
+  for try in $(seq 20); do
+    bg_ns "$host" /dev/null env "${X[@]}" xmessage -name lanscout-wm-probe -geometry +0+0 probe
+    probe=$NET_LAST_PID
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      if [[ $(in_ns "$host" env "${X[@]}" sh -c \
+        'for w in $(xdotool search --classname lanscout-wm-probe); do xwininfo -id $w; done' 2>/dev/null) == \
+        *IsViewable* ]]; then
+        bg_stop "$probe"
+        return 0
+      fi
+      sleep 0.1
+    done
+    bg_stop "$probe"
+  done
+  net_fail "openbox does not manage windows"
+}

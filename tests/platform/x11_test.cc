@@ -24,6 +24,7 @@ using namespace Gdiplus;
 namespace {
 
 const std::string kProbe = std::string(LANSCOUT_BINARY_DIR) + "/tests/platform/window_probe";
+const std::string kFrameWm = std::string(LANSCOUT_BINARY_DIR) + "/tests/platform/frame_wm";
 
 bool Have(const std::string& program) {
   return RunProcess({"sh", "-c", "command -v " + program + " >/dev/null"}).exitCode == 0;
@@ -127,6 +128,25 @@ TEST_F(X11, AShapedBorderlessWindowWithAChildTakesClicks) {
   testsupport::ProcessResult r = probe.Wait();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.out.find("child down 30 20"), std::string::npos) << r.out << r.err;
+}
+
+TEST_F(X11, ClicksReachTheWindowWhereTheWindowManagerPutItWithoutTellingIt) {
+  // The window manager frames the window at (0, 0), then moves the frame to
+  // (300, 200); the window hears nothing of the move but its input.
+  Process wm({kFrameWm, "300", "200"}, options);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Process probe({kProbe, "smoke"}, options);
+  ASSERT_FALSE(WaitForWindow("Lanscout Smoke").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // The child lies at (100, 100) of the window.
+  EXPECT_EQ(RunProcess({"xdotool", "mousemove", "430", "320", "click", "1"}, options).exitCode, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  HWND h = FindWindowW(nullptr, L"Lanscout Smoke");
+  ASSERT_TRUE(h);
+  PostMessageW(h, WM_CLOSE, 0, 0);
+  testsupport::ProcessResult r = probe.Wait();
+  EXPECT_NE(r.out.find("child down 30 20"), std::string::npos) << r.out << r.err;
+  wm.Kill();
 }
 
 TEST_F(X11, InputIsTakenInTheOrderItCame) {

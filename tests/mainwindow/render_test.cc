@@ -1,0 +1,143 @@
+// lanscout-layout --render: the main window of each of the seven layouts a
+// language selects, as the program draws it with three devices listed, the
+// middle one selected and the countdown at 7. The pictures go to
+// <build>/tests/mainwindow/window-<language>.png (docs/ holds copies); each
+// is checked at points that only a finished window shows. Also: the skin
+// images are written to the working folder unless --root names another,
+// and bad usage or an unwritable picture ends with status 2.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "common/process.h"
+#include "platform/kernel/textconv.h"
+#include "platform/ui/gdiplus.h"
+
+using testsupport::ProcessOptions;
+using testsupport::ProcessResult;
+using testsupport::RunProcess;
+
+namespace {
+
+const std::string kSource = LANSCOUT_SOURCE_DIR;
+const std::string kTool = LANSCOUT_LAYOUT_TOOL;
+const std::string kOut = std::string(LANSCOUT_BINARY_DIR) + "/tests/mainwindow";
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path) { Gdiplus::GdipCreateBitmapFromFile(Utf8ToWide(path).c_str(), &bitmap_); }
+  ~Picture() { Gdiplus::GdipDisposeImage(bitmap_); }
+  bool ok() const { return bitmap_ != nullptr; }
+  UINT width() const {
+    UINT w = 0;
+    Gdiplus::GdipGetImageWidth(bitmap_, &w);
+    return w;
+  }
+  UINT height() const {
+    UINT h = 0;
+    Gdiplus::GdipGetImageHeight(bitmap_, &h);
+    return h;
+  }
+  Gdiplus::ARGB At(int x, int y) const {
+    Gdiplus::ARGB p = 0;
+    Gdiplus::GdipBitmapGetPixel(bitmap_, x, y, &p);
+    return p;
+  }
+
+ private:
+  Gdiplus::GpBitmap* bitmap_ = nullptr;
+};
+
+class Render : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options.env = {{"XDG_DATA_HOME", data.path()}, {"DISPLAY", ""}, {"LANSCOUT_BACKEND", ""}};
+  }
+  ProcessResult Run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {kTool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProcess(argv, options);
+  }
+  testsupport::TempDir data;
+  ProcessOptions options;
+};
+
+TEST_F(Render, TheSevenLanguagesAsTheProgramDrawsThem) {
+  const char* languages[][2] = {{"en", "150-en"}, {"de", "160-de"}, {"fr", "161-fr"}, {"es", "165-es"},
+                                {"it", "166-it"}, {"zh-Hans", "149-zh-Hans"}, {"zh-Hant", "151-zh-Hant"}};
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language[0]);
+    std::string out = kOut + "/window-" + language[0] + ".png";
+    ProcessResult r = Run({"--render", out, kSource + "/resources/layouts/" + language[1] + ".xml"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    Picture picture(out);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ(picture.width(), 328u);
+    EXPECT_EQ(picture.height(), 245u);
+    EXPECT_EQ(picture.At(0, 0) >> 24, 0u);       // the cut corner
+    EXPECT_EQ(picture.At(164, 120) >> 24, 255u);  // the window itself
+    // Three rows: text in each of them, none below, the middle one selected.
+    auto inked = [&](int y) {
+      for (int x = 14; x < 310; ++x)
+        if ((picture.At(x, y) & 0xFFFFFF) != 0xFFFFFF && (picture.At(x, y) & 0xFFFFFF) != (picture.At(14, y) & 0xFFFFFF))
+          return true;
+      return false;
+    };
+    int header = 0;
+    for (int y = 52; y < 90 && !header; ++y)
+      if ((picture.At(50, y) & 0xFFFFFF) == 0xFFFFFF) header = y;
+    ASSERT_GT(header, 0) << "no list below the header";
+    EXPECT_NE(picture.At(12, header + 25) & 0xFFFFFF, 0xFFFFFFu) << "the middle row is not selected";
+    EXPECT_EQ(picture.At(12, header + 8) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(picture.At(12, header + 90) & 0xFFFFFF, 0xFFFFFFu);
+    bool rows = false;
+    for (int y = header; y < header + 52 && !rows; ++y) rows = inked(y);
+    EXPECT_TRUE(rows);
+  }
+  // The program's images are in the working folder now.
+  struct stat st;
+  EXPECT_EQ(stat((data.path() + "/lanscout/TesqaSearchTools/Picture/ButtonMax.png").c_str(), &st), 0);
+}
+
+TEST_F(Render, RootNamesTheFolderOfTheImagesAndNoImageIsWritten) {
+  // A source tree's layout with the shipped images as the shared folder.
+  testsupport::TempDir root;
+  std::string pictures = root.path() + "/TesqaSearchTools/Picture";
+  ASSERT_EQ(RunProcess({"mkdir", "-p", pictures}).exitCode, 0);
+  ASSERT_EQ(RunProcess({"sh", "-c", "cp " + kSource + "/resources/picture/* " + pictures}).exitCode, 0);
+  std::string out = root.path() + "/en.png";
+  ProcessResult r = Run({"--root", root.path(), "--render", out, kSource + "/resources/layouts/150-en.xml"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Picture picture(out);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.At(0, 0) >> 24, 0u);
+  struct stat st;
+  EXPECT_NE(stat((data.path() + "/lanscout/TesqaSearchTools").c_str(), &st), 0);
+  // Without the images the window still comes out, with its warnings.
+  testsupport::TempDir bare;
+  r = Run({"--root", bare.path(), "--render", bare.path() + "/bare.png", kSource + "/resources/layouts/150-en.xml"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no image file"), std::string::npos);
+  EXPECT_TRUE(Picture(bare.path() + "/bare.png").ok());
+}
+
+TEST_F(Render, BadUsageAndUnwritablePicturesEndWithStatusTwo) {
+  const std::string layout = kSource + "/resources/layouts/150-en.xml";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--render"}, "--render needs a file name"},
+      {{"--render=", layout}, "--render needs a file name"},
+      {{"--render", "x.png", layout, "202"}, "give only FILE"},
+      {{"--render", data.path() + "/no/such/folder/x.png", layout}, "cannot write"},
+      {{"--render", data.path() + "/x.png", data.path() + "/missing.xml"}, "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
