@@ -29,7 +29,9 @@ class Statics : public SkinTest {
     ctrl.m_paintMode = SKIN_PAINT_BGCOLOR;
     ctrl.SetBGColor(kGround);
     ctrl.SetFrameText(text, offset.x, offset.y);
-    ctrl.SetFrameFont(L"Tahoma", 12);
+    // An installed face by its own name, so that the pixels compared do not
+    // depend on the face the layouts' Tahoma is mapped to.
+    ctrl.SetFrameFont(L"DejaVu Sans", 12);
     ctrl.SetFrameTextColor(RGB(244, 245, 247));
     ASSERT_TRUE(ctrl.CreateEx(0, cls, nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
                               r.bottom - r.top, parent.m_hWnd, reinterpret_cast<HMENU>(7)));
