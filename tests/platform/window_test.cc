@@ -416,9 +416,10 @@ TEST_F(Modal, TheRunEndsByEnterEscapeCloseRequestOrEndDialog) {
   RegisterTestTemplate();
   struct Case {
     const char* name;
-    int how;  // 0 Enter, 1 Escape, 2 close request, 3 EndDialog from a timer
+    int how;  // 0 Enter, 1 Escape, 2 close request, 3 EndDialog from a timer, 4 EndDialog while the loop waits
     INT_PTR result;
-  } cases[] = {{"enter", 0, IDOK}, {"escape", 1, IDCANCEL}, {"close", 2, IDCANCEL}, {"timer", 3, 42}};
+  } cases[] = {{"enter", 0, IDOK},  {"escape", 1, IDCANCEL}, {"close", 2, IDCANCEL},
+               {"timer", 3, 42},    {"outside the queue", 4, 43}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CTestDialog dlg;
@@ -430,6 +431,9 @@ TEST_F(Modal, TheRunEndsByEnterEscapeCloseRequestOrEndDialog) {
       if (c.how == 0) hl::Key(VK_RETURN);
       if (c.how == 1) hl::Key(VK_ESCAPE);
       if (c.how == 2) hl::CloseRequest(h);
+      // As a message from another process ends it: handled while the loop
+      // waits, with nothing in the queue.
+      if (c.how == 4) EndDialog(h, 43);
     });
     DWORD start = hl::Now();
     EXPECT_EQ(dlg.DoModal(), c.result);

@@ -171,6 +171,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   d->dialogEnded = true;
   d->dialogResult = result;
   if (CWnd* wnd = d->object) wnd->EndModalLoop(static_cast<int>(result));
+  // The run looks at the end only when a message comes; one that ends it
+  // from outside the queue (a message another process sent, handled while
+  // the loop waits) would leave it waiting.
+  PostMessageW(dialog, WM_NULL, 0, 0);
   return TRUE;
 }
 
