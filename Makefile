@@ -30,8 +30,9 @@ test: build
 bench: build
 	scripts/bench $(BUILD)
 
+# The window when there is a display; SCAN=1 for the text view.
 demo: build
-	tests/net/demo $(BUILD)
+	tests/net/demo $(BUILD) $(if $(SCAN),--scan)
 
 # Installs below PREFIX (and DESTDIR, for staging). Run as root, it gives the
 # installed programs the right to bind port 67; a staged install is left as
