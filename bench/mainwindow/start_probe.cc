@@ -1,0 +1,178 @@
+// The real program's start on a display, measured from outside: under a
+// virtual X server of its own (Xvfb, no window manager) the program is
+// started in an empty network namespace, again and again, and the time from
+// its exec to its first painted frame (the skin's colour at a point of the
+// window where nothing was drawn before) is taken; then, for one run, its
+// resident memory once it has painted, and its wake-ups per second while
+// idle after the search countdown. Goals: median under 60 ms, under 20 MB,
+// 0 wake-ups.
+//
+//   mainwindow_start_probe [RUNS]     (root: the namespace needs it)
+//
+// Google Benchmark's options (from scripts/bench) are ignored.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/process.h"
+#include "common/xvfb.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kProgram = std::string(LANSCOUT_BINARY_DIR) + "/lanscout";
+// A point of the window that its first paint turns from nothing into the
+// skin's background.
+constexpr int kProbeX = 4, kProbeY = 120;
+
+// Starts the program in a network namespace with nobody in it; the child
+// ends without exec when it cannot have one, so the program never runs in
+// the machine's own namespace.
+pid_t StartProgram(const std::vector<std::string>& env) {
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(kProgram.c_str()), nullptr};
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNET) != 0) _exit(126);
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 1), dup2(devnull, 2);
+    execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  int status;
+  waitpid(pid, &status, 0);
+}
+
+// Waits for the program's window to map and for its first frame to show;
+// the milliseconds since `start`, or -1.
+double FirstFrame(Display* dpy, Clock::time_point start) {
+  Window root = DefaultRootWindow(dpy);
+  Window win = 0;
+  auto deadline = start + std::chrono::seconds(10);
+  while (!win && Clock::now() < deadline) {
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (ev.type == MapNotify && ev.xmap.event == root) win = ev.xmap.window;
+    }
+    if (!win) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  while (win && Clock::now() < deadline) {
+    XImage* image = XGetImage(dpy, win, kProbeX, kProbeY, 1, 1, AllPlanes, ZPixmap);
+    unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+    if (image) XDestroyImage(image);
+    if (pixel != 0) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return -1;
+}
+
+long StatusField(const std::string& path, const char* field) {
+  std::ifstream in(path);
+  std::string line;
+  size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+  return -1;
+}
+
+// Context switches of every thread of the process: each is a wake-up.
+long WakeUps(pid_t pid) {
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  long total = 0;
+  if (DIR* d = opendir(tasks.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::string status = tasks + "/" + e->d_name + "/status";
+      total += StatusField(status, "voluntary_ctxt_switches:") + StatusField(status, "nonvoluntary_ctxt_switches:");
+    }
+    closedir(d);
+  }
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 15;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark", 11) != 0) runs = std::max(1, std::atoi(argv[i]));
+  if (geteuid() != 0) {
+    std::printf("start probe: skipped (the program runs in a network namespace of its own, which needs root)\n");
+    return 0;
+  }
+  testsupport::VirtualDisplay display(false);
+  if (display.name().empty()) {
+    std::printf("start probe: skipped (%s)\n", display.error().c_str());
+    return 0;
+  }
+  Display* dpy = XOpenDisplay(display.name().c_str());
+  if (!dpy) {
+    std::printf("start probe: cannot open %s\n", display.name().c_str());
+    return 1;
+  }
+  XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+  XSync(dpy, True);
+
+  testsupport::TempDir home;
+  std::string runtime = home.path() + "/run";
+  mkdir(runtime.c_str(), 0700);
+  std::vector<std::string> env = {"DISPLAY=" + display.name(), "HOME=" + home.path(),
+                                  "XDG_DATA_HOME=" + home.path() + "/data", "XDG_RUNTIME_DIR=" + runtime,
+                                  "LANG=en_US.UTF-8", "PATH=/usr/bin:/bin"};
+  std::vector<double> times;
+  long rss = -1, wakeups = -1;
+  for (int run = 0; run < runs; ++run) {
+    XSync(dpy, True);
+    Clock::time_point start = Clock::now();
+    pid_t pid = StartProgram(env);
+    double ms = FirstFrame(dpy, start);
+    if (ms < 0) {
+      Stop(pid);
+      std::printf("start probe: no painted window within 10 s\n");
+      return 1;
+    }
+    times.push_back(ms);
+    if (run == runs - 1) {
+      // After the start has settled, then after the ten-second countdown.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      rss = StatusField("/proc/" + std::to_string(pid) + "/status", "VmRSS:");
+      std::this_thread::sleep_for(std::chrono::seconds(10));
+      long before = WakeUps(pid);
+      std::this_thread::sleep_for(std::chrono::seconds(5));
+      wakeups = WakeUps(pid) - before;
+    }
+    Stop(pid);
+  }
+  XCloseDisplay(dpy);
+  std::sort(times.begin(), times.end());
+  std::printf("exec to first painted frame under Xvfb, %d runs: %.1f ms min, %.1f ms median, %.1f ms max (goal: median under 60 ms)\n",
+              runs, times.front(), times[times.size() / 2], times.back());
+  std::printf("resident memory after the start: %.1f MB (goal: under 20 MB)\n", rss / 1024.0);
+  std::printf("wake-ups while idle after the countdown: %.1f per second (goal: 0)\n", wakeups / 5.0);
+  return 0;
+}
