@@ -164,16 +164,32 @@ CBasicNoneBorderDlg::CBasicNoneBorderDlg(UINT templateId, CWnd* parent) : CBasic
 
 namespace {
 
+// Whether the pixel at (x, y) of the bitmap selected into `dc` has the key
+// colour. The bitmap's own pixels answer most cases at once: a pixel whose
+// stored channels exceed the key's can be no key pixel (stored channels
+// never exceed the colour they stand for); the rest is asked of the context.
+bool IsKeyPixel(CDC& dc, const BITMAP& bits, int x, int y) {
+  if (bits.bmBits && y < bits.bmHeight && x < bits.bmWidth) {
+    const BYTE* row = static_cast<const BYTE*>(bits.bmBits) + static_cast<size_t>(y) * bits.bmWidthBytes;
+    uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+    if (((p >> 16) & 0xFF) > GetRValue(kRegionKeyColor) || ((p >> 8) & 0xFF) > GetGValue(kRegionKeyColor) ||
+        (p & 0xFF) > GetBValue(kRegionKeyColor))
+      return false;
+  }
+  return dc.GetPixel(x, y) == kRegionKeyColor;
+}
+
 // Removes from `region` every run of key-coloured pixels in the first rows
-// of the bitmap selected into `dc` (`width` pixels wide).
-void CutKeyColourRuns(CRgn& region, CDC& dc, int width) {
+// of the bitmap selected into `dc`.
+void CutKeyColourRuns(CRgn& region, CDC& dc, const BITMAP& bits) {
+  int width = bits.bmWidth;
   for (int y = 0; y < kRegionScanRows; ++y) {
     int x = 0;
     while (x < width) {
-      while (x < width && dc.GetPixel(x, y) != kRegionKeyColor) ++x;
+      while (x < width && !IsKeyPixel(dc, bits, x, y)) ++x;
       if (x >= width) break;
       int start = x;
-      while (x < width && dc.GetPixel(x, y) == kRegionKeyColor) ++x;
+      while (x < width && IsKeyPixel(dc, bits, x, y)) ++x;
       CRgn run;
       run.CreateRectRgn(start, y, x, y + 1);
       region.CombineRgn(&region, &run, RGN_XOR);
@@ -201,7 +217,7 @@ void CBasicNoneBorderDlg::OnSizeChanged(UINT, int, int) {
   GetClientRect(&client);
   CRgn region;
   region.CreateRectRgnIndirect(&client);
-  CutKeyColourRuns(region, dc, info.bmWidth);
+  CutKeyColourRuns(region, dc, info);
   SetWindowRgn(static_cast<HRGN>(region.Detach()), TRUE);
 
   dc.SelectObject(old);

@@ -207,6 +207,7 @@ TEST_F(Dialogs, TheBitmapRegionCutsKeyRunsOfTheFirst35RowsOnly) {
   set(7, 34, key);
   set(8, 35, key);
   set(9, 5, RGB(210, 10, 11));
+  set(10, 5, RGB(200, 5, 5));
   std::string bmp = File("region.bmp");
   WriteBmp(bmp, 50, 40, px);
 
@@ -221,7 +222,8 @@ TEST_F(Dialogs, TheBitmapRegionCutsKeyRunsOfTheFirst35RowsOnly) {
     bool inside;
   } cases[] = {{0, 0, false},  {4, 0, false},  {5, 0, true},  {45, 0, false}, {44, 0, true},  {49, 0, false},
                {1, 1, false},  {2, 1, true},   {20, 10, false}, {21, 10, false}, {22, 10, true}, {23, 10, false},
-               {7, 34, false}, {8, 35, true},  {9, 5, true},   {25, 20, true},  {49, 39, true}, {50, 20, false}};
+               {7, 34, false}, {8, 35, true},  {9, 5, true},   {10, 5, true},   {25, 20, true},  {49, 39, true},
+               {50, 20, false}};
   for (const Case& c : cases) EXPECT_EQ(shape.PtInRegion(c.x, c.y) != FALSE, c.inside) << c.x << "," << c.y;
   // The shipped background: runs of 5, 3, 2 and 1 pixels at both top corners.
   dlg.SetRegionBitmapPath(Picture("SearchDevice_BlackGround.bmp"));

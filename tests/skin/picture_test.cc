@@ -8,7 +8,6 @@
 #include "common/env.h"
 #include "platform/controls/controls.h"
 #include "skin/buttons.h"
-#include "skin/lists.h"
 #include "skin/skin_test_support.h"
 #include "skin/skinned_dialog.h"
 
@@ -29,34 +28,6 @@ class SkinPicture : public SkinTest {
   std::unique_ptr<testsupport::ScopedEnv> data;
 };
 
-// The device list as the main window dresses it, with rows.
-void DressList(CSkinnedTestDlg& dlg, const std::wstring& pictures) {
-  auto* list = dynamic_cast<CStandardListCtrl*>(dlg.GetLayoutList(2105));
-  if (!list) return;
-  list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
-  CStandardHeaderCtrl& header = list->m_header;
-  header.SetBGImage(pictures + L"/headerbackground.png", 1, 0, 0);
-  header.SetClipImage(pictures + L"/headerclip.png");
-  header.SetFrameFont(dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_HEADER_FONT_NAME"),
-                      std::stoi(dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_HEADER_FONT_SIZE")));
-  header.SetFrameTextColor(RGB(244, 245, 247));
-  header.m_heightFactor = 0.9f;
-  list->InsertColumn(0, dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_ITEM_NAME").c_str(), LVCFMT_LEFT, 96);
-  list->InsertColumn(1, dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_ITEM_IP").c_str(), LVCFMT_CENTER, 122);
-  list->InsertColumn(2, dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_ITEM_TYPE").c_str(), LVCFMT_CENTER, 88);
-  struct Row {
-    const wchar_t *host, *ip, *type;
-  } rows[] = {{L"travel-nas", L"192.168.8.1", L"TravelNAS"},
-              {L"office-disk", L"192.168.8.23", L"PocketDisk"},
-              {L"airstore-2", L"192.168.8.47", L"AirStore"}};
-  for (const Row& r : rows) {
-    int i = list->InsertItem(list->GetItemCount(), r.host);
-    list->SetItemText(i, 1, r.ip);
-    list->SetItemText(i, 2, r.type);
-  }
-  list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-}
-
 TEST_F(SkinPicture, TheEnglishDialogAsTheUserSeesIt) {
   CSkinnedTestDlg dlg;
   std::wstring relative = InstallLayout(temp.path(), kSource + "/resources/layouts/150-en.xml",
@@ -66,7 +37,7 @@ TEST_F(SkinPicture, TheEnglishDialogAsTheUserSeesIt) {
   dlg.layoutPath = relative;
   ASSERT_TRUE(dlg.Create(kBasicDialogTemplate));
   dlg.SetRoundRegion();
-  DressList(dlg, pictures);
+  DressDeviceList(dlg, pictures);
   CBasicButton* login = dlg.GetLayoutButton(2107);
   CBasicButton* refresh = dlg.GetLayoutButton(2108);
   CBasicButton* storage = dlg.GetLayoutButton(2109);

@@ -30,6 +30,12 @@ class CSkinnedTestDlg : public CBasicNoneBorderDlg {
   void OnLayoutCtrlsCreated() override;
 };
 
+// Dresses the device list (2105) as the main window does: the header's
+// images, font, colour and height, the three columns with the layout's
+// titles; then three rows, the second selected. `pictures` is the folder
+// of the skin images.
+void DressDeviceList(CSkinnedTestDlg& dlg, const std::wstring& pictures);
+
 // Writes a shared shell folder under `root` as the program's start-up
 // does: the layout file `layoutFile` (a path) as
 // TesqaSearchTools/WndLayoutInfo.xml and the shipped skin images of
