@@ -110,10 +110,12 @@ void CBasicDialog::ApplyDialogInfo() {
   if (!m_hWnd) return;
   SetWindowText(d.DialogText);
   // The window keeps its place and takes the size of DialogPos's right
-  // and bottom edges.
+  // and bottom edges, up to the screen's size (no more of it could show).
   CRect r;
   GetWindowRect(&r);
-  MoveWindow(r.left, r.top, d.DialogPos.right, d.DialogPos.bottom, TRUE);
+  int width = std::min(skin::LayoutWindowSide(d.DialogPos.right), std::max(1, ::GetSystemMetrics(SM_CXSCREEN)));
+  int height = std::min(skin::LayoutWindowSide(d.DialogPos.bottom), std::max(1, ::GetSystemMetrics(SM_CYSCREEN)));
+  MoveWindow(r.left, r.top, width, height, TRUE);
 }
 
 void CBasicDialog::CreateLayoutCtrls() {
@@ -123,8 +125,7 @@ void CBasicDialog::CreateLayoutCtrls() {
     const LayoutCtrlInfo& info = entry.second;
     CWnd* child = GetDlgItem(info.CtrlID);
     if (!child) continue;
-    child->MoveWindow(info.CtrlPos.left, info.CtrlPos.top, skin::Span(info.CtrlPos.left, info.CtrlPos.right),
-                      skin::Span(info.CtrlPos.top, info.CtrlPos.bottom), TRUE);
+    child->MoveWindow(skin::LayoutWindowRect(info.CtrlPos), TRUE);
     child->ShowWindow(info.CtrlShow);
     child->SetWindowText(info.CtrlText);
     child->SetFont(CreateLayoutFont(info.CtrlFont, info.CtrlFontSize), TRUE);

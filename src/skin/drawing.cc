@@ -76,6 +76,15 @@ int Span(LONG a, LONG b) {
   return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(b) - a, INT32_MIN, INT32_MAX));
 }
 
+int LayoutWindowSide(LONG side) { return std::clamp<int>(side, 0, kMaxWindowSide); }
+
+CRect LayoutWindowRect(const RECT& layout) {
+  int x = std::clamp<int>(layout.left, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+  int y = std::clamp<int>(layout.top, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+  return CRect(x, y, x + LayoutWindowSide(Span(layout.left, layout.right)),
+               y + LayoutWindowSide(Span(layout.top, layout.bottom)));
+}
+
 CRect BoundedArea(const RECT& rect) {
   CRect r(rect);
   r.right = std::max(r.left, r.right);

@@ -76,6 +76,16 @@ int SaturatedAdd(int a, int b);
 // width or height of a rectangle whose sides may lie anywhere.
 int Span(LONG a, LONG b);
 
+// Where a window from a layout can be: its position within
+// +-kMaxWindowCoordinate (what a display can place), its width and height
+// from 0 to kMaxWindowSide (no screen is larger). A layout may ask for any
+// 32-bit rectangle; LayoutWindowRect gives the window it gets.
+constexpr int kMaxWindowCoordinate = 32767;
+constexpr int kMaxWindowSide = 8192;
+CRect LayoutWindowRect(const RECT& layout);
+// A width or height of a layout, kept from 0 to kMaxWindowSide.
+int LayoutWindowSide(LONG side);
+
 // The largest side of an off-screen buffer or snapshot. A window may be
 // larger (a layout can ask for anything); only this much of it is ever
 // painted, as no screen shows more.

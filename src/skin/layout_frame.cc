@@ -149,8 +149,8 @@ void CBasicLayoutFrame::CreateLayoutCtrl(const LayoutCtrlClass& row, const Layou
   ctrl.frame->SetBGColor(info.CtrlBGColor);
   ctrl.frame->SetBorderColor(info.CtrlBorderColor);
   ctrl.frame->m_paintMode = info.CtrlPaintMode;
-  const RECT& pos = info.CtrlPos;
-  int width = skin::Span(pos.left, pos.right), height = skin::Span(pos.top, pos.bottom);
+  CRect pos = skin::LayoutWindowRect(info.CtrlPos);
+  int width = pos.Width(), height = pos.Height();
   // Whether the window comes about is not looked at: the control stays in
   // its map either way.
   ctrl.wnd->CreateEx(0, row.listView ? WC_LISTVIEWW : row.className, nullptr, info.CtrlStyle, pos.left, pos.top,

@@ -11,11 +11,17 @@ const wchar_t kDefaultFrameFontFamily[] = L"\u5B8B\u4F53";  // 宋体
 
 // ---- snapshot -------------------------------------------------------------------------
 
+size_t CBackgroundSnapshot::s_heldBytes = 0;
+
 void CBackgroundSnapshot::Take(CDC* source, int x, int y, int width, int height) {
   Release();
   if (!source || width <= 0 || height <= 0) return;
-  m_width = std::min(width, skin::kMaxBufferSide);
-  m_height = std::min(height, skin::kMaxBufferSide);
+  int w = std::min(width, skin::kMaxBufferSide), h = std::min(height, skin::kMaxBufferSide);
+  size_t bytes = static_cast<size_t>(w) * h * 4;
+  if (s_heldBytes + bytes > kSnapshotBudget) return;
+  s_heldBytes += bytes;
+  m_width = w;
+  m_height = h;
   m_dc.CreateCompatibleDC(source);
   m_bitmap.CreateCompatibleBitmap(source, m_width, m_height);
   m_old = m_dc.SelectObject(&m_bitmap);
@@ -23,6 +29,7 @@ void CBackgroundSnapshot::Take(CDC* source, int x, int y, int width, int height)
 }
 
 void CBackgroundSnapshot::Release() {
+  s_heldBytes -= static_cast<size_t>(m_width) * m_height * 4;
   if (m_old) m_dc.SelectObject(m_old);
   m_old = nullptr;
   m_dc.DeleteDC();
@@ -82,15 +89,7 @@ void CBasicPropertyFrame::PaintBackground(CWnd* parent, CWnd* wnd, GpGraphics* g
   CRect client = m_clientRect;
   if (HasWindow(wnd)) wnd->GetClientRect(&client);
 
-  if ((m_paintMode & SKIN_PAINT_PARENTBG) && HasWindow(parent) && HasWindow(wnd)) {
-    if (m_bgSnapshot.IsEmpty()) {
-      // Nothing captured yet: take what the parent shows under the window now.
-      CRect r = RectInParent(wnd, parent);
-      CClientDC parentDc(parent);
-      TakeFromParent(m_bgSnapshot, &parentDc, parent, r.left, r.top, r.Width(), r.Height());
-    }
-    m_bgSnapshot.CopyTo(dc);
-  }
+  if ((m_paintMode & SKIN_PAINT_PARENTBG) && HasWindow(parent) && HasWindow(wnd)) PaintParentLayer(parent, wnd, dc);
   if (m_paintMode & SKIN_PAINT_BGCOLOR) {
     skin::GdipBrushPtr brush = skin::MakeSolidBrush(m_bgColor);
     GdipFillRectangleI(graphics, brush.get(), client.left, client.top, client.Width(), client.Height());
@@ -103,6 +102,24 @@ void CBasicPropertyFrame::PaintBackground(CWnd* parent, CWnd* wnd, GpGraphics* g
     GdipDrawImageRectRectI(graphics, m_bgImage.get(), 0, 0, m_imageWidth, m_imageHeight, 0, 0, m_imageWidth,
                            m_imageHeight, UnitPixel, nullptr, nullptr, nullptr);
   }
+}
+
+void CBasicPropertyFrame::PaintParentLayer(CWnd* parent, CWnd* wnd, CDC* dc) {
+  if (m_bgSnapshot.IsEmpty()) {
+    // Nothing captured yet: take what the parent shows under the window now.
+    CRect r = RectInParent(wnd, parent);
+    CClientDC parentDc(parent);
+    TakeFromParent(m_bgSnapshot, &parentDc, parent, r.left, r.top, r.Width(), r.Height());
+    if (m_bgSnapshot.IsEmpty()) {
+      // No room for one: the parent's pixels go straight into this paint.
+      CRect client;
+      parent->GetClientRect(&client);
+      dc->BitBlt(0, 0, ExtentBefore(r.left, r.Width(), client.right), ExtentBefore(r.top, r.Height(), client.bottom),
+                 &parentDc, r.left, r.top, SRCCOPY);
+      return;
+    }
+  }
+  m_bgSnapshot.CopyTo(dc);
 }
 
 void CBasicPropertyFrame::MoveWithParent(CWnd* child, int dx, int dy, int horizontalMode, int verticalMode) {
@@ -163,8 +180,11 @@ void CBasicPropertyFrame::CreateToolTip(const std::wstring& text, CWnd* wnd) {
   if (!HasWindow(wnd)) return;
   if (m_toolTip && ::IsWindow(m_toolTip)) ::DestroyWindow(m_toolTip);
   m_toolTip = nullptr;
-  HWND tip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, wnd->GetSafeHwnd(), nullptr, nullptr, nullptr);
+  // Made empty: the tooltip takes its place and size from its text when it
+  // shows, and a hidden one of the platform's default size would only hold
+  // pixels nobody sees (a layout may make thousands).
+  HWND tip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_NOPREFIX, 0, 0, 0, 0, wnd->GetSafeHwnd(), nullptr,
+                               nullptr, nullptr);
   if (!tip) return;
   ::SendMessageW(tip, TTM_ACTIVATE, TRUE, 0);
   TOOLINFOW tool{};

@@ -41,6 +41,10 @@ class CWnd;
 
 // A copy of the parent's pixels behind a window: a memory context holding
 // a bitmap. Empty until the first capture.
+//
+// All snapshots together hold at most kSnapshotBudget bytes: a layout with
+// many large transparent controls gets snapshots until the budget is
+// spent, and the rest take the parent's pixels afresh at every paint.
 class CBackgroundSnapshot {
  public:
   CBackgroundSnapshot() = default;
@@ -51,7 +55,7 @@ class CBackgroundSnapshot {
   bool IsEmpty() const { return m_dc.GetSafeHdc() == nullptr; }
   // Copies `width` x `height` pixels of `source` from (x, y) into a new
   // bitmap (sizes are bounded by kMaxBufferSide; nothing is kept when
-  // either is not positive).
+  // either is not positive or the budget is spent).
   void Take(CDC* source, int x, int y, int width, int height);
   void Release();
   // The snapshot at (0, 0) of `target`, in the snapshot's size.
@@ -66,7 +70,10 @@ class CBackgroundSnapshot {
   CBitmap* m_old = nullptr;
   int m_width = 0;
   int m_height = 0;
+  static size_t s_heldBytes;  // by all snapshots
 };
+
+constexpr size_t kSnapshotBudget = 256u << 20;
 
 class CBasicPropertyFrame {
  public:
@@ -135,6 +142,9 @@ class CBasicPropertyFrame {
   CRect m_clientRect;  // at the last size change; empty before the first
   int32_t m_layoutApplied = 0;
   HWND m_toolTip = nullptr;
+
+ private:
+  void PaintParentLayer(CWnd* parent, CWnd* wnd, CDC* dc);
 };
 
 // The family of the font every frame starts with, 12 pixels.

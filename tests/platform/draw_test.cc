@@ -446,6 +446,32 @@ TEST_F(Plus, TextIsMeasuredAndWrappedAtTheLayoutWidth) {
   GdipDeleteBrush(black);
 }
 
+TEST_F(Plus, FontsLargerThanTheLargestTakeItsSize) {
+  Canvas c(100, 100);
+  Text largest(c.dc(), L"Tahoma", 2048), huge(c.dc(), L"Tahoma", 2147483647.0f), tiny(c.dc(), L"Tahoma", 12);
+  RectF a = largest.Measure(L"Ag", RectF{0, 0, 0, 0});
+  RectF b = huge.Measure(L"Ag", RectF{0, 0, 0, 0});
+  EXPECT_GT(a.Height, 2048 * 0.9f);
+  EXPECT_EQ(a.Height, b.Height);
+  EXPECT_EQ(a.Width, b.Width);
+  EXPECT_LT(tiny.Measure(L"Ag", RectF{0, 0, 0, 0}).Height, 20);
+  // Drawn, it covers the canvas without trouble.
+  GpSolidFill* black;
+  GdipCreateSolidFill(0xFF000000, &black);
+  RectF at{-200, -300, 0, 0};
+  EXPECT_EQ(GdipDrawString(huge.g, L"W", -1, huge.font, &at, nullptr, black), Ok);
+  GdipDeleteBrush(black);
+  // GDI fonts take the same bound.
+  HFONT big = CreateFontW(2147483647, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+  HGDIOBJ old = SelectObject(c.dc(), big);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
+  EXPECT_GT(tm.tmHeight, 1000);
+  EXPECT_LE(tm.tmHeight, 2048 * 2);
+  SelectObject(c.dc(), old);
+  DeleteObject(big);
+}
+
 TEST_F(Plus, FormatsAlignAndTrimWithAnEllipsisAtAWord) {
   Canvas c(300, 100);
   Text t(c.dc(), L"Arial", 12);

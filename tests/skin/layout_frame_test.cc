@@ -4,6 +4,8 @@
 // lookups and their misses, and the fonts it makes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cwchar>
 #include <set>
 
 #include "common/env.h"
@@ -245,6 +247,70 @@ TEST_F(Factory, LookupsAnswerCopiesAndTheirMisses) {
   EXPECT_EQ(dlg.GetLayoutString(L"SEARCH_DEVICE_LIST_ITEM_NAME"), L"Host Name");
   EXPECT_EQ(dlg.GetLayoutString(L"search_device_list_item_name"), L"");
   EXPECT_EQ(dlg.GetLayoutString(L"NO_SUCH_STRING"), L"");
+}
+
+// Values a layout may hold, at their extremes, for every class: the dialog
+// is built and painted, and every window stays where a window can be.
+TEST_F(Factory, ExtremeValuesBuildAndPaint) {
+  const char* positions[] = {"2147483647,2147483647,2147483647,2147483647",
+                             "-2147483648,-2147483648,99999999999,99999999999", "0,0,0,0", "10,10,100000,100000",
+                             "-100000,-100000,200000,200000", "5,5,-30,-30"};
+  const char* numbers[] = {"2147483647", "-2147483648", "0", "1000000", "-1"};
+  std::string ctrls;
+  int id = 1;
+  for (size_t c = 0; c < kLayoutCtrlFactorySize; ++c)
+    for (const char* pos : positions)
+      for (const char* n : numbers) {
+        const wchar_t* name = kLayoutCtrlFactory[c].className;
+        std::string cls(name, name + std::wcslen(name));
+        ctrls += "<CtrlInfo CtrlID=\"" + std::to_string(id++) + "\" CtrlClass=\"" + cls +
+                 "\" CtrlStyle=\"WS_CHILD|WS_VISIBLE\" CtrlPos=\"" + pos + "\" CtrlShow=\"5\" CtrlBGStatusCount=\"" +
+                 n +
+                 "\" CtrlBGPath=\"\\TesqaSearchTools\\Picture\\ButtonMax.png\" CtrlPaintMode=\"" + n +
+                 "\" CtrlBGColor=\"9,9,9\" CtrlBorderColor=\"1,2,3\" CtrlText=\"Some text that wraps\" "
+                 "CtrlTextOffSet=\"" + n + "," + n + "\" CtrlTextColor=\"1,1,1\" CtrlFont=\"" + std::string(40, 'F') +
+                 "\" CtrlFontSize=\"" + n + "\" CtrlPosType=\"3\" CtrlDiscrip=\"tip\"/>";
+      }
+  std::string path = Layout(ctrls);
+  std::string xml = testsupport::ReadFile(path);
+  auto replace = [&](const std::string& from, const std::string& to) { xml.replace(xml.find(from), from.size(), to); };
+  replace("DialogPos=\"0,0,200,150\"", "DialogPos=\"-5,-5,2147483647,2147483647\"");
+  replace("DialogFontSize=\"12\"", "DialogFontSize=\"2147483647\"");
+  testsupport::WriteFile(path, xml);
+  Open(path);
+  dlg.UpdateWindow();
+  CRect r;
+  dlg.GetClientRect(&r);
+  EXPECT_EQ(r, CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  EXPECT_EQ(dlg.m_buttons.size() + dlg.m_statics.size() + dlg.m_lists.size(), static_cast<size_t>(id - 1));
+  for (HWND h = GetWindow(dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    GetWindowRect(h, &r);
+    dlg.ScreenToClient(&r);
+    ASSERT_LE(std::abs(r.left), skin::kMaxWindowCoordinate);
+    ASSERT_LE(r.Width(), skin::kMaxWindowSide);
+    ASSERT_GE(r.Width(), 0);
+  }
+  EXPECT_NE(hl::ScreenPixel(dlg, 1, 1), CLR_INVALID);
+}
+
+TEST_F(Factory, ThousandsOfControlsBuildAndPaint) {
+  std::string ctrls;
+  for (int i = 1; i <= 3000; ++i) {
+    const wchar_t* cls = kLayoutCtrlFactory[i % kLayoutCtrlFactorySize].className;
+    ctrls += "<CtrlInfo CtrlID=\"" + std::to_string(i) +
+             "\" CtrlClass=\"" + std::string(cls, cls + std::wcslen(cls)) +
+             "\" CtrlStyle=\"WS_CHILD|WS_VISIBLE\" CtrlPos=\"" + std::to_string(i * 7 % 200) + "," +
+             std::to_string(i * 13 % 150) + ",20,12\" CtrlShow=\"5\" CtrlBGStatusCount=\"" + std::to_string(i % 9) +
+             "\" CtrlBGPath=\"\\TesqaSearchTools\\Picture\\close.png\" CtrlPaintMode=\"" +
+             std::to_string(i % 16) + "\" CtrlText=\"" + std::to_string(i) +
+             "\" CtrlFont=\"Tahoma\" CtrlFontSize=\"12\"/>";
+  }
+  Open(Layout(ctrls));
+  dlg.UpdateWindow();
+  EXPECT_EQ(dlg.m_buttons.size() + dlg.m_statics.size() + dlg.m_lists.size(), 3000u);
+  EXPECT_EQ(ChildIds(dlg.m_hWnd).size(), 3000u);
+  dlg.ApplyLayout();  // and once more, replacing them all
+  EXPECT_EQ(ChildIds(dlg.m_hWnd).size(), 3000u);
 }
 
 TEST_F(Factory, EveryLayoutFontIsANewFontAndLongFacesAreCut) {

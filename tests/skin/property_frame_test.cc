@@ -223,6 +223,29 @@ TEST_F(Frame, ACapturedSnapshotIsWhatTheParentLayerShows) {
   EXPECT_EQ(child.m_bgSnapshot.width(), 30);
 }
 
+TEST_F(Frame, SnapshotsStayWithinTheirBudgetAndTheRestPaintTheParentAfresh) {
+  CClientDC screen(&parent);
+  CBackgroundSnapshot big, small;
+  // As large as a snapshot can be: the whole budget (the pixels beyond the
+  // source are never touched).
+  big.Take(&screen, 0, 0, 100000, 100000);
+  ASSERT_FALSE(big.IsEmpty());
+  EXPECT_EQ(static_cast<size_t>(big.width()) * big.height() * 4, kSnapshotBudget);
+  small.Take(&screen, 0, 0, 1, 1);
+  EXPECT_TRUE(small.IsEmpty());
+  // A transparent window that gets no snapshot still shows its parent.
+  CFramed child;
+  child.m_paintMode = SKIN_PAINT_PARENTBG;
+  Place(child, 50, 60, 30, 20);
+  hl::Pump();
+  EXPECT_TRUE(child.m_bgSnapshot.IsEmpty());
+  EXPECT_EQ(hl::ScreenPixel(child, 0, 0), Pattern(50, 60));
+  EXPECT_EQ(hl::ScreenPixel(child, 29, 19), Pattern(79, 79));
+  big.Release();
+  small.Take(&screen, 0, 0, 1, 1);
+  EXPECT_FALSE(small.IsEmpty());
+}
+
 TEST_F(Frame, MovingWithTheParentFollowsTheModes) {
   struct Case {
     int h, v;
@@ -265,6 +288,17 @@ TEST_F(Frame, ATooltipWindowIsMadeForTheWindowAndReplacedByTheNext) {
   info.lpszText = text;
   SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
   EXPECT_STREQ(text, L"Close Button");
+
+  // Resting on the window shows it, sized to its text, below the mouse.
+  hl::MouseMove(child, 10, 10);
+  hl::Pump();
+  hl::AdvanceClock(600);
+  hl::Pump();
+  EXPECT_TRUE(IsWindowVisible(tip));
+  CRect shown;
+  GetWindowRect(tip, &shown);
+  EXPECT_GT(shown.Width(), 40);
+  EXPECT_GT(shown.Height(), 10);
 
   child.CreateToolTip(L"Again", &child);
   EXPECT_FALSE(IsWindow(tip));

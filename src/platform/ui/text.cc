@@ -201,7 +201,11 @@ PangoContext* TextContext() {
 PangoFontDescription* NewFontDescription(const std::string& families, double pixelSize, int weight, bool italic) {
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, families.c_str());
-  pango_font_description_set_absolute_size(d, std::max(1.0, pixelSize) * PANGO_SCALE);
+  // Sizes beyond kMaxFontPixels (a layout may ask for any) take that size:
+  // Pango keeps sizes as integers of 1/1024 pixel, and glyphs far larger
+  // than a screen only cost memory.
+  double size = std::isfinite(pixelSize) ? std::clamp(pixelSize, 1.0, double(kMaxFontPixels)) : 1.0;
+  pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
   pango_font_description_set_weight(d, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
   pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return d;

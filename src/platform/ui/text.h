@@ -22,6 +22,8 @@ void InitFonts();
 // The one Pango context all text is measured and drawn with, so that
 // measuring and drawing agree.
 PangoContext* TextContext();
+// The largest font the platform makes, in pixels; larger sizes take this one.
+constexpr int kMaxFontPixels = 2048;
 PangoFontDescription* NewFontDescription(const std::string& families, double pixelSize, int weight, bool italic);
 
 struct FontMetrics {
