@@ -218,6 +218,17 @@ TEST_F(Factory, ApplyingTheLayoutAgainLeavesOneSet) {
   EXPECT_EQ(dlg.m_layout.CtrlInfos.size(), 9u);
 }
 
+TEST_F(Factory, AnIdAlreadyInItsMapKeepsItsFirstControl) {
+  OpenEnglish();
+  CBasicButton* first = dlg.GetLayoutButton(2107);
+  size_t children = ChildIds(dlg.m_hWnd).size();
+  dlg.CreateLayoutCtrlsOfClass(L"StandardButton", &dlg);
+  EXPECT_EQ(dlg.GetLayoutButton(2107), first);
+  EXPECT_EQ(dlg.m_buttons.size(), 4u);
+  // The second controls went with their windows.
+  EXPECT_EQ(ChildIds(dlg.m_hWnd).size(), children);
+}
+
 TEST_F(Factory, NoSharedFolderLoadsNothingAndCreatesNothing) {
   // A folder path the shell cannot give (longer than a path may be).
   std::string deep = temp.path() + "/" + std::string(300, 'd');
