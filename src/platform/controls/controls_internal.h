@@ -6,7 +6,8 @@
 #include <string>
 
 #include "platform/controls/commctrl.h"
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/shapes.h"
+#include "platform/ui/winuser.h"
 
 namespace platform {
 namespace controls {
@@ -83,14 +84,8 @@ constexpr COLORREF kTipBorder = RGB(191, 199, 209);
 constexpr COLORREF kTipText = RGB(31, 41, 51);
 }  // namespace look
 
-// Anti-aliased shapes on a device context, in its logical coordinates.
-// `border` CLR_NONE draws no outline, `fill` CLR_NONE no fill.
-void RoundRect(HDC dc, const RECT& rect, double radius, COLORREF fill, COLORREF border);
-void Ellipse(HDC dc, const RECT& rect, COLORREF fill, COLORREF border);
-// A chevron pointing up, down, left or right (0..3), centred in `rect`.
-void Chevron(HDC dc, const RECT& rect, int direction, COLORREF color);
-// A check mark inside `rect`.
-void CheckMark(HDC dc, const RECT& rect, COLORREF color);
+// Solid fills and one-pixel lines on a device context, in its logical
+// coordinates; the anti-aliased shapes come from platform/ui/shapes.h.
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 void HLine(HDC dc, int x1, int x2, int y, COLORREF color);
 void VLine(HDC dc, int x, int y1, int y2, COLORREF color);

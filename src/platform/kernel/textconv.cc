@@ -3,8 +3,10 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -203,4 +205,12 @@ std::string WideToUtf8(const std::wstring& text) {
   std::string out;
   EncodeUtf8(text.data(), text.size(), out, nullptr, '?');
   return out;
+}
+
+int CopyTextOut(const std::wstring& text, LPWSTR buffer, int count) {
+  if (!buffer || count <= 0) return 0;
+  int n = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(count - 1)));
+  std::wmemcpy(buffer, text.data(), static_cast<size_t>(n));
+  buffer[n] = L'\0';
+  return n;
 }

@@ -31,3 +31,7 @@ std::string WideToAnsi(const std::wstring& text);
 // UTF-8, independent of the locale (file formats that fix their encoding).
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
+
+// Copies wide text into a caller's buffer of `count` characters, cut to fit
+// and ended with a zero; the characters copied (0 without a buffer).
+int CopyTextOut(const std::wstring& text, LPWSTR buffer, int count);

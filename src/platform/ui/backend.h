@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/gdi_objects.h"
+#include "platform/ui/region.h"
+#include "platform/ui/winuser.h"
 
 namespace platform {
+
+class NativeWindow;
 
 struct NativeWindowParams {
   std::wstring title;

@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/ui/ui_internal.h"
 #include "platform/ui/wnd.h"
+#include "platform/ui/objects.h"
 
 namespace platform {
 

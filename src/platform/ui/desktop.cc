@@ -6,7 +6,9 @@
 
 #include "platform/ui/backend.h"
 #include "platform/kernel/textconv.h"
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/ui_state.h"
+#include "platform/ui/window_registry.h"
 
 using namespace platform;
 

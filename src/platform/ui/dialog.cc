@@ -7,8 +7,10 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_internal.h"
 #include "platform/ui/wnd.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/gdi_objects.h"
 
 namespace platform {
 

@@ -10,7 +10,10 @@
 #include "platform/kernel/shell.h"
 #include "platform/ui/text.h"
 #include "platform/kernel/textconv.h"
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/device_context.h"
+#include "platform/ui/gdi_objects.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/surface.h"
 
 namespace Gdiplus {
 
@@ -269,9 +272,7 @@ GpStatus GdipGetImageHeight(GpImage* image, UINT* height) {
 GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color) {
   auto* i = dynamic_cast<ImageImpl*>(bitmap);
   if (!i || !color || x < 0 || y < 0 || x >= i->width || y >= i->height) return InvalidParameter;
-  cairo_surface_flush(i->surface);
-  const unsigned char* data = cairo_image_surface_get_data(i->surface);
-  uint32_t p = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(i->surface))[x];
+  uint32_t p = platform::PixelAt(i->surface, x, y);
   bool argb = cairo_image_surface_get_format(i->surface) == CAIRO_FORMAT_ARGB32;
   COLORREF c = platform::ColorRefFromPixel(p, argb);
   uint32_t a = argb ? p >> 24 : 255;

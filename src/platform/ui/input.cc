@@ -5,7 +5,11 @@
 #include <cstdlib>
 
 #include "platform/ui/backend.h"
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/ui_state.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/input.h"
+#include "platform/ui/loop.h"
 
 namespace platform {
 

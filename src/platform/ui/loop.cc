@@ -16,8 +16,14 @@
 #include "platform/kernel/app.h"
 #include "platform/ui/backend.h"
 #include "platform/kernel/msgbox.h"
-#include "platform/ui/ui_internal.h"
 #include "platform/ui/wnd.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/ui_state.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/input.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/objects.h"
+#include "platform/ui/window_registry.h"
 
 namespace platform {
 

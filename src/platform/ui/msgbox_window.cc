@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "platform/ui/backend.h"
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/loop.h"
 
 namespace platform {
 

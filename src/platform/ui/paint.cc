@@ -3,7 +3,13 @@
 #include <algorithm>
 
 #include "platform/ui/backend.h"
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/region.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/ui_state.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/gdi_objects.h"
+#include "platform/ui/device_context.h"
+#include "platform/ui/surface.h"
 
 namespace platform {
 
@@ -69,20 +75,7 @@ bool AnyPaintPending() { return g_paintPending; }
 
 void EnsureBackBuffer(WindowImpl* top) {
   if (!top->top) return;
-  int w = std::max(1, top->Width()), h = std::max(1, top->Height());
-  cairo_surface_t* old = top->top->back;
-  if (old && cairo_image_surface_get_width(old) == w && cairo_image_surface_get_height(old) == h) return;
-  cairo_surface_t* back = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* cr = cairo_create(back);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  if (old) {
-    cairo_set_source_surface(cr, old, 0, 0);
-    cairo_paint(cr);
-    cairo_surface_destroy(old);
-  }
-  cairo_destroy(cr);
-  top->top->back = back;
+  top->top->back = Resized(top->top->back, std::max(1, top->Width()), std::max(1, top->Height()));
 }
 
 void PaintTopLevel(WindowImpl* top) {
@@ -143,16 +136,6 @@ void PaintAll() {
   for (WindowImpl* t : Ui().tops) tops.push_back(t->handle);
   for (HWND h : tops)
     if (WindowImpl* t = W(h)) PaintTopLevel(t);
-}
-
-void CopyRegion(cairo_surface_t* to, cairo_surface_t* from, const Region& region) {
-  cairo_t* cr = cairo_create(to);
-  region.AddToPath(cr);
-  cairo_clip(cr);
-  cairo_set_source_surface(cr, from, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
 }
 
 void PresentPending() {

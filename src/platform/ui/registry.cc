@@ -21,7 +21,10 @@
 #include <vector>
 
 #include "platform/kernel/textconv.h"
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/ui_state.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/window_registry.h"
 
 namespace platform {
 namespace registry {

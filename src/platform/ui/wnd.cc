@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "platform/kernel/app.h"
-#include "platform/ui/ui_internal.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/objects.h"
 
 namespace platform {
 

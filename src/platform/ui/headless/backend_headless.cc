@@ -6,6 +6,12 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/headless/headless.h"
 #include "platform/kernel/shell.h"
+#include "platform/ui/region.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/ui_state.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/gdi_objects.h"
+#include "platform/ui/surface.h"
 
 namespace platform {
 
@@ -53,17 +59,7 @@ class HeadlessWindow : public NativeWindow {
   void SetCursor(PointerShape shape) override { cursor_ = shape; }
 
   void Resize() {
-    int w = std::max<int>(1, rect_.right - rect_.left), h = std::max<int>(1, rect_.bottom - rect_.top);
-    if (front_ && cairo_image_surface_get_width(front_) == w && cairo_image_surface_get_height(front_) == h) return;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (front_) {
-      cairo_t* cr = cairo_create(s);
-      cairo_set_source_surface(cr, front_, 0, 0);
-      cairo_paint(cr);
-      cairo_destroy(cr);
-      cairo_surface_destroy(front_);
-    }
-    front_ = s;
+    front_ = Resized(front_, std::max<int>(1, rect_.right - rect_.left), std::max<int>(1, rect_.bottom - rect_.top));
   }
 
   HWND hwnd_;
@@ -320,10 +316,7 @@ COLORREF ScreenPixel(HWND hwnd, int x, int y) {
   if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(s) || py >= cairo_image_surface_get_height(s))
     return CLR_INVALID;
   if (n->shape_ && !n->shape_->Contains(px, py)) return CLR_INVALID;
-  cairo_surface_flush(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  uint32_t p = reinterpret_cast<const uint32_t*>(data + py * cairo_image_surface_get_stride(s))[px];
-  return ColorRefFromPixel(p, false);
+  return ColorRefFromPixel(PixelAt(s, px, py), false);
 }
 
 bool SavePng(HWND hwnd, const std::string& path) {

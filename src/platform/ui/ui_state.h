@@ -1,0 +1,88 @@
+// Inside the window layer: the process-wide state of the UI thread (the
+// classes, the top-level windows, the message queue and timers, and what
+// input has set: focus, activation, capture, the mouse).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/window_impl.h"
+
+namespace platform {
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT elapse;
+  TIMERPROC proc;
+  uint64_t due;
+};
+
+struct MouseTrack {
+  HWND hwnd = nullptr;
+  DWORD flags = 0;  // TME_HOVER | TME_LEAVE
+  DWORD hoverTime = 0;
+  uint64_t hoverDue = 0;
+  POINT hoverPoint{};  // screen
+};
+
+struct MoveDrag {
+  HWND hwnd = nullptr;
+  POINT start{};  // cursor, screen
+  RECT startRect{};
+};
+
+struct UiState {
+  std::thread::id uiThread;
+  bool uiThreadSet = false;
+  std::vector<std::shared_ptr<WindowClass>> classes;
+  std::vector<WindowImpl*> tops;  // top-level windows, z-order, top first
+  std::vector<std::unique_ptr<WindowImpl>> graveyard;
+  int dispatchDepth = 0;  // window procedures running
+  int modalRuns = 0;      // modal runs (RunModal) running
+
+  // Queue.
+  std::mutex queueLock;
+  std::deque<MSG> posted;
+  bool quitPosted = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  UINT_PTR nextThreadTimerId = 0x7FFF0000;
+  DWORD messageTime = 0;
+  DWORD messagePos = 0;
+  int sendDepth = 0;
+
+  // Input.
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  HWND under = nullptr;  // window under the mouse at the last event
+  int underHit = HTNOWHERE;
+  POINT cursor{};  // screen
+  bool keyDown[256] = {};
+  UINT lastKeyVk = 0;
+  wchar_t lastKeyChar = 0;
+  MouseTrack track;
+  MoveDrag drag;
+  struct {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    uint64_t time = 0;
+    POINT pt{};
+  } lastClick;
+  HCURSOR cursorShape = nullptr;
+
+  // Statistics of the loop's waits, for the idle benchmark.
+  uint64_t waits = 0;
+  uint64_t wakeups = 0;
+};
+
+UiState& Ui();
+bool OnUiThread();
+void NoteUiThread();
+
+}  // namespace platform
