@@ -179,7 +179,7 @@ void PaintGroupBox(HDC dc, HWND hwnd, Button* b, const RECT& client) {
   DrawText(dc, hwnd, b, label, DT_LEFT | DT_NOPREFIX);
 }
 
-void Paint(HWND hwnd, Button* b, HDC dc) {
+void Paint(HWND hwnd, Button* b, HDC dc, const RECT&) {
   RECT client;
   GetClientRect(hwnd, &client);
   UINT type = TypeOf(hwnd);
@@ -212,162 +212,186 @@ void Paint(HWND hwnd, Button* b, HDC dc) {
   }
 }
 
+using Msg = Message<Button>;
+
+LRESULT OnSetText(const Msg& m) {
+  LRESULT r = m.Default();
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  return r;
+}
+
+LRESULT OnEnable(const Msg& m) {
+  Button* b = m.state;
+  if (!m.wParam) {
+    b->tracking = b->spaceDown = false;
+    b->pushed = false;
+    if (GetCapture() == m.hwnd) ReleaseCapture();
+  }
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Repaint(const Msg& m) {
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnGetDlgCode(const Msg& m) {
+  UINT type = TypeOf(m.hwnd);
+  if (type == BS_PUSHBUTTON || type == BS_USERBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+  if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+  if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+  if (type == BS_GROUPBOX) return DLGC_STATIC;
+  return DLGC_BUTTON;
+}
+
+// A group box lets the mouse through to what lies under it.
+LRESULT OnNcHitTest(const Msg& m) { return TypeOf(m.hwnd) == BS_GROUPBOX ? HTTRANSPARENT : m.Default(); }
+
+LRESULT OnFocus(const Msg& m, bool focused) {
+  Button* b = m.state;
+  b->focused = focused;
+  if (!focused) {
+    b->spaceDown = false;
+    if (!b->tracking) SetPushed(m.hwnd, b, false);
+  }
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnButtonDown(const Msg& m) {
+  if (TypeOf(m.hwnd) == BS_GROUPBOX) return 0;
+  SetFocus(m.hwnd);
+  if (!IsWindow(m.hwnd)) return 0;
+  SetCapture(m.hwnd);
+  m.state->tracking = true;
+  SetPushed(m.hwnd, m.state, true);
+  return 0;
+}
+
+// The mouse came or went. An owner-drawn button's look does not follow the
+// mouse: its owner repaints it when it wants to.
+void RepaintForMouse(HWND hwnd) {
+  if (TypeOf(hwnd) != BS_OWNERDRAW) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+LRESULT OnMouseMove(const Msg& m) {
+  Button* b = m.state;
+  if (!b->hot) {
+    b->hot = true;
+    TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m.hwnd, 0};
+    TrackMouseEvent(&tme);
+    RepaintForMouse(m.hwnd);
+  }
+  if (b->tracking) SetPushed(m.hwnd, b, CursorInside(m.hwnd, m.Point()));
+  return 0;
+}
+
+LRESULT OnMouseLeave(const Msg& m) {
+  if (m.state->hot) {
+    m.state->hot = false;
+    RepaintForMouse(m.hwnd);
+  }
+  return 0;
+}
+
+// The release ends the press: a click when it is inside.
+LRESULT OnButtonUp(const Msg& m) {
+  Button* b = m.state;
+  if (!b->tracking) return 0;
+  b->tracking = false;
+  bool inside = CursorInside(m.hwnd, m.Point());
+  SetPushed(m.hwnd, b, false);
+  if (GetCapture() == m.hwnd) ReleaseCapture();
+  if (inside) Click(m.hwnd);
+  return 0;
+}
+
+LRESULT OnCaptureChanged(const Msg& m) {
+  Button* b = m.state;
+  if (b->tracking && reinterpret_cast<HWND>(m.lParam) != m.hwnd) {
+    b->tracking = false;
+    if (!b->spaceDown) SetPushed(m.hwnd, b, false);
+  }
+  return 0;
+}
+
+// The space key presses the button; its release clicks it.
+LRESULT OnKeyDown(const Msg& m) {
+  if (m.wParam != VK_SPACE || TypeOf(m.hwnd) == BS_GROUPBOX) return m.Default();
+  m.state->spaceDown = true;
+  SetPushed(m.hwnd, m.state, true);
+  return 0;
+}
+
+LRESULT OnKeyUp(const Msg& m) {
+  Button* b = m.state;
+  if (m.wParam != VK_SPACE || !b->spaceDown) return m.Default();
+  b->spaceDown = false;
+  bool wasPushed = b->pushed;
+  SetPushed(m.hwnd, b, false);
+  if (wasPushed && !b->tracking) Click(m.hwnd);
+  return 0;
+}
+
+LRESULT OnSetCheck(const Msg& m) {
+  Button* b = m.state;
+  UINT check = static_cast<UINT>(m.wParam) & 3;
+  if (check == 3) check = BST_CHECKED;
+  if (check != b->check) {
+    b->check = check;
+    InvalidateRect(m.hwnd, nullptr, TRUE);
+  }
+  // A checked radio button is the one its group is reached by.
+  if (IsRadio(TypeOf(m.hwnd))) {
+    DWORD style = static_cast<DWORD>(GetWindowLongW(m.hwnd, GWL_STYLE));
+    DWORD want = check ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+    if (want != style) SetWindowLongW(m.hwnd, GWL_STYLE, static_cast<LONG>(want));
+  }
+  return 0;
+}
+
+LRESULT OnSetStyle(const Msg& m) {
+  DWORD style = static_cast<DWORD>(GetWindowLongW(m.hwnd, GWL_STYLE));
+  SetWindowLongW(m.hwnd, GWL_STYLE, static_cast<LONG>((style & ~BS_TYPEMASK) | (m.wParam & BS_TYPEMASK)));
+  if (m.lParam) InvalidateRect(m.hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Dispatch(const Msg& m) {
+  Button* b = m.state;
+  switch (m.id) {
+    case WM_SETTEXT: return OnSetText(m);
+    case WM_ENABLE: return OnEnable(m);
+    case WM_STYLECHANGED: return Repaint(m);
+    case WM_GETDLGCODE: return OnGetDlgCode(m);
+    case WM_NCHITTEST: return OnNcHitTest(m);
+    case WM_SETFOCUS: return OnFocus(m, true);
+    case WM_KILLFOCUS: return OnFocus(m, false);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return OnButtonDown(m);
+    case WM_MOUSEMOVE: return OnMouseMove(m);
+    case WM_MOUSELEAVE: return OnMouseLeave(m);
+    case WM_LBUTTONUP: return OnButtonUp(m);
+    case WM_CAPTURECHANGED: return OnCaptureChanged(m);
+    case WM_KEYDOWN: return OnKeyDown(m);
+    case WM_KEYUP: return OnKeyUp(m);
+    case BM_GETCHECK: return b->check;
+    case BM_SETCHECK: return OnSetCheck(m);
+    case BM_GETSTATE: return b->check | (b->pushed ? BST_PUSHED : 0) | (b->focused ? BST_FOCUS : 0);
+    case BM_SETSTATE: SetPushed(m.hwnd, b, m.wParam != 0); return 0;
+    case BM_SETSTYLE: return OnSetStyle(m);
+    case BM_CLICK:
+      if (IsWindowEnabled(m.hwnd) && TypeOf(m.hwnd) != BS_GROUPBOX) Click(m.hwnd);
+      return 0;
+  }
+  return m.Default();
+}
+
 }  // namespace
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Button* b = StateOf<Button>(hwnd);
-  if (!b && message != WM_NCCREATE) return DefWindowProcW(hwnd, message, wParam, lParam);
-  switch (message) {
-    case WM_NCCREATE:
-      SetState(hwnd, new Button());
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_NCDESTROY:
-      SetState<Button>(hwnd, nullptr);
-      delete b;
-      return 0;
-    case WM_SETFONT:
-      b->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(b->font);
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return r;
-    }
-    case WM_ENABLE:
-      if (!wParam) {
-        b->tracking = b->spaceDown = false;
-        b->pushed = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_STYLECHANGED:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // WM_PAINT covers the whole button
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) Paint(hwnd, b, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_GETDLGCODE: {
-      UINT type = TypeOf(hwnd);
-      if (type == BS_PUSHBUTTON || type == BS_USERBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-      if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-      if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-      if (type == BS_GROUPBOX) return DLGC_STATIC;
-      return DLGC_BUTTON;
-    }
-    case WM_NCHITTEST:
-      if (TypeOf(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_SETFOCUS:
-      b->focused = true;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_KILLFOCUS:
-      b->focused = false;
-      b->spaceDown = false;
-      if (!b->tracking) SetPushed(hwnd, b, false);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (TypeOf(hwnd) == BS_GROUPBOX) return 0;
-      SetFocus(hwnd);
-      if (!IsWindow(hwnd)) return 0;
-      SetCapture(hwnd);
-      b->tracking = true;
-      SetPushed(hwnd, b, true);
-      return 0;
-    case WM_MOUSEMOVE: {
-      if (!b->hot) {
-        b->hot = true;
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
-        TrackMouseEvent(&tme);
-        // An owner-drawn button's look does not follow the mouse: its owner
-        // repaints it when it wants to.
-        if (TypeOf(hwnd) != BS_OWNERDRAW) InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      if (b->tracking) SetPushed(hwnd, b, CursorInside(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
-      return 0;
-    }
-    case WM_MOUSELEAVE:
-      if (b->hot) {
-        b->hot = false;
-        if (TypeOf(hwnd) != BS_OWNERDRAW) InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!b->tracking) return 0;
-      b->tracking = false;
-      bool inside = CursorInside(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-      SetPushed(hwnd, b, false);
-      if (GetCapture() == hwnd) ReleaseCapture();
-      if (inside) Click(hwnd);
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (b->tracking && reinterpret_cast<HWND>(lParam) != hwnd) {
-        b->tracking = false;
-        if (!b->spaceDown) SetPushed(hwnd, b, false);
-      }
-      return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_SPACE && TypeOf(hwnd) != BS_GROUPBOX) {
-        b->spaceDown = true;
-        SetPushed(hwnd, b, true);
-        return 0;
-      }
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_KEYUP:
-      if (wParam == VK_SPACE && b->spaceDown) {
-        b->spaceDown = false;
-        bool wasPushed = b->pushed;
-        SetPushed(hwnd, b, false);
-        if (wasPushed && !b->tracking) Click(hwnd);
-        return 0;
-      }
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case BM_GETCHECK:
-      return b->check;
-    case BM_SETCHECK: {
-      UINT check = static_cast<UINT>(wParam) & 3;
-      if (check == 3) check = BST_CHECKED;
-      if (check != b->check) {
-        b->check = check;
-        InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      // A checked radio button is the one its group is reached by.
-      if (IsRadio(TypeOf(hwnd))) {
-        DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-        DWORD want = check ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
-        if (want != style) SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(want));
-      }
-      return 0;
-    }
-    case BM_GETSTATE:
-      return b->check | (b->pushed ? BST_PUSHED : 0) | (b->focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-      SetPushed(hwnd, b, wParam != 0);
-      return 0;
-    case BM_SETSTYLE: {
-      DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-      SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>((style & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK)));
-      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    }
-    case BM_CLICK:
-      if (IsWindowEnabled(hwnd) && TypeOf(hwnd) != BS_GROUPBOX) Click(hwnd);
-      return 0;
-  }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return RunControl<Button>(hwnd, message, wParam, lParam, Dispatch, Paint);
 }
 
 }  // namespace controls

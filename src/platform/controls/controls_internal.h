@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "platform/controls/commctrl.h"
 #include "platform/ui/shapes.h"
@@ -31,6 +33,71 @@ T* StateOf(HWND hwnd) {
 template <class T>
 void SetState(HWND hwnd, T* state) {
   SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+}
+
+// A message as a control's handlers get it: the window, its state and the
+// message's parameters.
+template <class State>
+struct Message {
+  HWND hwnd;
+  State* state;
+  UINT id;
+  WPARAM wParam;
+  LPARAM lParam;
+
+  LRESULT Default() const { return DefWindowProcW(hwnd, id, wParam, lParam); }
+  // The point of a mouse message, in client coordinates.
+  POINT Point() const { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+};
+
+template <class State, class = void>
+struct HasFont : std::false_type {};
+template <class State>
+struct HasFont<State, decltype(void(std::declval<State&>().font))> : std::true_type {};
+
+// What every control's procedure does the same way, around its own
+// dispatch of the rest: the state is made at WM_NCCREATE (before the
+// dispatch sees it) and deleted after WM_NCDESTROY (after the dispatch saw
+// it); a message without a state gets the default procedure; the control
+// paints all of itself in WM_PAINT through `paint` (the area to paint
+// given), so WM_ERASEBKGND does nothing; and a state with a `font` keeps
+// the font of WM_SETFONT (repainting when asked) and answers WM_GETFONT,
+// the dispatch seeing WM_SETFONT afterwards to adjust to it.
+template <class State>
+LRESULT RunControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                   LRESULT (*dispatch)(const Message<State>&), void (*paint)(HWND, State*, HDC, const RECT&)) {
+  State* s = StateOf<State>(hwnd);
+  if (!s && message == WM_NCCREATE) {
+    s = new State();
+    SetState(hwnd, s);
+  }
+  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  Message<State> m{hwnd, s, message, wParam, lParam};
+  switch (message) {
+    case WM_NCDESTROY: {
+      LRESULT r = dispatch(m);
+      SetState<State>(hwnd, nullptr);
+      delete s;
+      return r;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (dc) paint(hwnd, s, dc, ps.rcPaint);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+  }
+  if constexpr (HasFont<State>::value) {
+    if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(s->font);
+    if (message == WM_SETFONT) {
+      s->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+    }
+  }
+  return dispatch(m);
 }
 
 // Sends WM_NOTIFY to the control's parent with the header filled in.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/controls/controls_internal.h"
+#include "platform/kernel/textconv.h"
 
 namespace platform {
 namespace controls {
@@ -104,9 +105,7 @@ BOOL GetItem(const Header* h, int index, HDITEMW* hdi) {
   const Item& it = h->items[static_cast<size_t>(index)];
   if (hdi->mask & HDI_TEXT) {
     if (!hdi->pszText || hdi->cchTextMax <= 0) return FALSE;
-    size_t n = std::min(it.text.size(), static_cast<size_t>(hdi->cchTextMax - 1));
-    std::copy(it.text.begin(), it.text.begin() + static_cast<long>(n), hdi->pszText);
-    hdi->pszText[n] = L'\0';
+    CopyTextOut(it.text, hdi->pszText, hdi->cchTextMax);
   }
   if (hdi->mask & HDI_WIDTH) hdi->cxy = it.width;
   if (hdi->mask & HDI_FORMAT) hdi->fmt = it.fmt;
@@ -115,7 +114,7 @@ BOOL GetItem(const Header* h, int index, HDITEMW* hdi) {
   return TRUE;
 }
 
-void Paint(HWND hwnd, Header* h, HDC dc) {
+void Paint(HWND hwnd, Header* h, HDC dc, const RECT&) {
   RECT c;
   GetClientRect(hwnd, &c);
   FillSolid(dc, c, look::kHeaderFace);
@@ -150,226 +149,243 @@ void Paint(HWND hwnd, Header* h, HDC dc) {
   SelectObject(dc, old);
 }
 
+using Msg = Message<Header>;
+
+int Count(const Header* h) { return static_cast<int>(h->items.size()); }
+DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+
+LRESULT OnInsertItem(const Msg& m) {
+  auto* hdi = reinterpret_cast<const HDITEMW*>(m.lParam);
+  if (!hdi) return -1;
+  Header* h = m.state;
+  int at = std::max(0, std::min(static_cast<int>(m.wParam), Count(h)));
+  h->items.insert(h->items.begin() + at, Item());
+  SetItem(h, at, hdi);
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  return at;
+}
+
+LRESULT OnDeleteItem(const Msg& m) {
+  Header* h = m.state;
+  int at = static_cast<int>(m.wParam);
+  if (at < 0 || at >= Count(h)) return FALSE;
+  h->items.erase(h->items.begin() + at);
+  if (h->hot >= Count(h)) h->hot = -1;
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  return TRUE;
+}
+
+// A change the parent is asked about first and told of afterwards.
+LRESULT OnSetItem(const Msg& m) {
+  Header* h = m.state;
+  auto* hdi = reinterpret_cast<const HDITEMW*>(m.lParam);
+  int at = static_cast<int>(m.wParam);
+  if (!hdi || at < 0 || at >= Count(h)) return FALSE;
+  HDITEMW copy = *hdi;
+  if (NotifyItem(m.hwnd, HDN_ITEMCHANGINGW, at, &copy)) return FALSE;
+  if (!IsWindow(m.hwnd) || at >= Count(h)) return FALSE;
+  SetItem(h, at, hdi);
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  NotifyItem(m.hwnd, HDN_ITEMCHANGEDW, at, &copy);
+  return TRUE;
+}
+
+LRESULT OnGetItemRect(const Msg& m) {
+  auto* r = reinterpret_cast<RECT*>(m.lParam);
+  int at = static_cast<int>(m.wParam);
+  if (!r || at < 0 || at >= Count(m.state)) return FALSE;
+  *r = ItemRect(m.hwnd, m.state, at);
+  return TRUE;
+}
+
+// The header's height from its font, at the top of the rectangle given.
+LRESULT OnLayout(const Msg& m) {
+  auto* layout = reinterpret_cast<HDLAYOUT*>(m.lParam);
+  if (!layout || !layout->prc || !layout->pwpos) return FALSE;
+  RECT* r = layout->prc;
+  int height = (StyleOf(m.hwnd) & HDS_HIDDEN) ? 0 : FontHeight(m.state->font) + 2 * kVerticalPad;
+  height = std::min<int>(height, std::max<LONG>(0, r->bottom - r->top));
+  *layout->pwpos =
+      WINDOWPOS{m.hwnd, nullptr, r->left, r->top, r->right - r->left, height, SWP_NOZORDER | SWP_NOACTIVATE};
+  r->top += height;
+  return TRUE;
+}
+
+LRESULT OnHitTest(const Msg& m) {
+  auto* info = reinterpret_cast<HDHITTESTINFO*>(m.lParam);
+  if (!info) return -1;
+  RECT c;
+  GetClientRect(m.hwnd, &c);
+  bool divider = false;
+  info->iItem = -1;
+  if (info->pt.y < 0) {
+    info->flags = HHT_ABOVE;
+  } else if (info->pt.y >= c.bottom) {
+    info->flags = HHT_BELOW;
+  } else if (info->pt.x < 0) {
+    info->flags = HHT_TOLEFT;
+  } else {
+    info->iItem = HitItem(m.state, info->pt.x, &divider);
+    info->flags = info->iItem < 0 ? HHT_NOWHERE : divider ? HHT_ONDIVIDER : HHT_ONHEADER;
+  }
+  return info->iItem;
+}
+
+// The sizing cursor over a divider and while one is dragged.
+LRESULT OnSetCursor(const Msg& m) {
+  if (reinterpret_cast<HWND>(m.wParam) == m.hwnd && LOWORD(m.lParam) == HTCLIENT &&
+      !(StyleOf(m.hwnd) & HDS_NOSIZING)) {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(m.hwnd, &p);
+    bool divider = false;
+    if (m.state->tracking >= 0 || (HitItem(m.state, p.x, &divider) >= 0 && divider)) {
+      SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+      return TRUE;
+    }
+  }
+  return m.Default();
+}
+
+// A press on a divider starts dragging it (when the parent agrees); on an
+// item of a header with buttons, presses the item.
+LRESULT OnButtonDown(const Msg& m) {
+  Header* h = m.state;
+  int x = GET_X_LPARAM(m.lParam);
+  bool divider = false;
+  int item = HitItem(h, x, &divider);
+  if (item < 0) return 0;
+  if (divider && !(StyleOf(m.hwnd) & HDS_NOSIZING)) {
+    HDITEMW hdi{};
+    hdi.mask = HDI_WIDTH;
+    hdi.cxy = h->items[static_cast<size_t>(item)].width;
+    if (NotifyItem(m.hwnd, HDN_BEGINTRACKW, item, &hdi)) return 0;
+    if (!IsWindow(m.hwnd) || item >= Count(h)) return 0;
+    h->tracking = item;
+    h->trackOffset = x - (ItemLeft(h, item) + h->items[static_cast<size_t>(item)].width);
+    SetCapture(m.hwnd);
+    return 0;
+  }
+  if (StyleOf(m.hwnd) & HDS_BUTTONS) {
+    h->pressed = item;
+    h->pressedInside = true;
+    SetCapture(m.hwnd);
+    InvalidateRect(m.hwnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+LRESULT OnDoubleClick(const Msg& m) {
+  bool divider = false;
+  int item = HitItem(m.state, GET_X_LPARAM(m.lParam), &divider);
+  if (item < 0 || !divider) return OnButtonDown(m);
+  HDITEMW hdi{};
+  NotifyItem(m.hwnd, HDN_DIVIDERDBLCLICKW, item, &hdi);
+  return 0;
+}
+
+LRESULT OnMouseMove(const Msg& m) {
+  Header* h = m.state;
+  int x = GET_X_LPARAM(m.lParam);
+  if (!h->mouseTracked) {
+    TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m.hwnd, 0};
+    h->mouseTracked = TrackMouseEvent(&tme) != FALSE;
+  }
+  if (h->tracking >= 0) {
+    int item = h->tracking;
+    int width = x - h->trackOffset - ItemLeft(h, item);
+    HDITEMW hdi{};
+    hdi.mask = HDI_WIDTH;
+    hdi.cxy = std::max(0, width);
+    if (!NotifyItem(m.hwnd, HDN_TRACKW, item, &hdi) && IsWindow(m.hwnd) && h->tracking == item)
+      ChangeWidth(m.hwnd, h, item, width);
+    return 0;
+  }
+  bool divider = false;
+  int item = HitItem(h, x, &divider);
+  if (h->pressed >= 0) {
+    bool inside = item == h->pressed && !divider;
+    if (inside != h->pressedInside) {
+      h->pressedInside = inside;
+      InvalidateRect(m.hwnd, nullptr, TRUE);
+    }
+  }
+  if (item != h->hot) {
+    h->hot = item;
+    if (StyleOf(m.hwnd) & HDS_HOTTRACK) InvalidateRect(m.hwnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+LRESULT OnMouseLeave(const Msg& m) {
+  Header* h = m.state;
+  h->mouseTracked = false;
+  if (h->hot >= 0) {
+    h->hot = -1;
+    if (StyleOf(m.hwnd) & HDS_HOTTRACK) InvalidateRect(m.hwnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+// The end of a drag or a press: by the release, or by losing the capture
+// (which reports no click).
+LRESULT OnRelease(const Msg& m) {
+  Header* h = m.state;
+  bool up = m.id == WM_LBUTTONUP;
+  if (!up && reinterpret_cast<HWND>(m.lParam) == m.hwnd) return 0;
+  if (h->tracking >= 0) {
+    int item = h->tracking;
+    h->tracking = -1;
+    if (up && GetCapture() == m.hwnd) ReleaseCapture();
+    if (IsWindow(m.hwnd) && item < Count(h)) {
+      HDITEMW hdi{};
+      hdi.mask = HDI_WIDTH;
+      hdi.cxy = h->items[static_cast<size_t>(item)].width;
+      NotifyItem(m.hwnd, HDN_ENDTRACKW, item, &hdi);
+    }
+    return 0;
+  }
+  if (h->pressed < 0) return 0;
+  int item = h->pressed;
+  bool inside = h->pressedInside;
+  h->pressed = -1;
+  h->pressedInside = false;
+  if (up && GetCapture() == m.hwnd) ReleaseCapture();
+  if (!IsWindow(m.hwnd)) return 0;
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  if (up && inside) {
+    HDITEMW hdi{};
+    NotifyItem(m.hwnd, HDN_ITEMCLICKW, item, &hdi);
+  }
+  return 0;
+}
+
+LRESULT Dispatch(const Msg& m) {
+  switch (m.id) {
+    case WM_SIZE: InvalidateRect(m.hwnd, nullptr, TRUE); return 0;
+    case HDM_GETITEMCOUNT: return Count(m.state);
+    case HDM_INSERTITEMW: return OnInsertItem(m);
+    case HDM_DELETEITEM: return OnDeleteItem(m);
+    case HDM_GETITEMW: return GetItem(m.state, static_cast<int>(m.wParam), reinterpret_cast<HDITEMW*>(m.lParam));
+    case HDM_SETITEMW: return OnSetItem(m);
+    case HDM_GETITEMRECT: return OnGetItemRect(m);
+    case HDM_LAYOUT: return OnLayout(m);
+    case HDM_HITTEST: return OnHitTest(m);
+    case WM_SETCURSOR: return OnSetCursor(m);
+    case WM_LBUTTONDOWN: return OnButtonDown(m);
+    case WM_LBUTTONDBLCLK: return OnDoubleClick(m);
+    case WM_MOUSEMOVE: return OnMouseMove(m);
+    case WM_MOUSELEAVE: return OnMouseLeave(m);
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: return OnRelease(m);
+  }
+  return m.Default();
+}
+
 }  // namespace
 
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Header* h = StateOf<Header>(hwnd);
-  if (!h && message != WM_NCCREATE) return DefWindowProcW(hwnd, message, wParam, lParam);
-  int count = h ? static_cast<int>(h->items.size()) : 0;
-  switch (message) {
-    case WM_NCCREATE:
-      SetState(hwnd, new Header());
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_NCDESTROY:
-      SetState<Header>(hwnd, nullptr);
-      delete h;
-      return 0;
-    case WM_SETFONT:
-      h->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(h->font);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) Paint(hwnd, h, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_SIZE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case HDM_GETITEMCOUNT:
-      return count;
-    case HDM_INSERTITEMW: {
-      auto* hdi = reinterpret_cast<const HDITEMW*>(lParam);
-      if (!hdi) return -1;
-      int at = std::max(0, std::min(static_cast<int>(wParam), count));
-      h->items.insert(h->items.begin() + at, Item());
-      SetItem(h, at, hdi);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return at;
-    }
-    case HDM_DELETEITEM: {
-      int at = static_cast<int>(wParam);
-      if (at < 0 || at >= count) return FALSE;
-      h->items.erase(h->items.begin() + at);
-      if (h->hot >= static_cast<int>(h->items.size())) h->hot = -1;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    }
-    case HDM_GETITEMW:
-      return GetItem(h, static_cast<int>(wParam), reinterpret_cast<HDITEMW*>(lParam));
-    case HDM_SETITEMW: {
-      auto* hdi = reinterpret_cast<const HDITEMW*>(lParam);
-      int at = static_cast<int>(wParam);
-      if (!hdi || at < 0 || at >= count) return FALSE;
-      HDITEMW copy = *hdi;
-      if (NotifyItem(hwnd, HDN_ITEMCHANGINGW, at, &copy)) return FALSE;
-      if (!IsWindow(hwnd) || at >= static_cast<int>(h->items.size())) return FALSE;
-      SetItem(h, at, hdi);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      NotifyItem(hwnd, HDN_ITEMCHANGEDW, at, &copy);
-      return TRUE;
-    }
-    case HDM_GETITEMRECT: {
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      int at = static_cast<int>(wParam);
-      if (!r || at < 0 || at >= count) return FALSE;
-      *r = ItemRect(hwnd, h, at);
-      return TRUE;
-    }
-    case HDM_LAYOUT: {
-      auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
-      if (!layout || !layout->prc || !layout->pwpos) return FALSE;
-      RECT* r = layout->prc;
-      DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-      int height = (style & HDS_HIDDEN) ? 0 : FontHeight(h->font) + 2 * kVerticalPad;
-      height = std::min<int>(height, std::max<LONG>(0, r->bottom - r->top));
-      *layout->pwpos = WINDOWPOS{hwnd, nullptr, r->left, r->top, r->right - r->left, height, SWP_NOZORDER | SWP_NOACTIVATE};
-      r->top += height;
-      return TRUE;
-    }
-    case HDM_HITTEST: {
-      auto* info = reinterpret_cast<HDHITTESTINFO*>(lParam);
-      if (!info) return -1;
-      RECT c;
-      GetClientRect(hwnd, &c);
-      bool divider = false;
-      info->iItem = -1;
-      if (info->pt.y < 0) {
-        info->flags = HHT_ABOVE;
-      } else if (info->pt.y >= c.bottom) {
-        info->flags = HHT_BELOW;
-      } else if (info->pt.x < 0) {
-        info->flags = HHT_TOLEFT;
-      } else {
-        info->iItem = HitItem(h, info->pt.x, &divider);
-        info->flags = info->iItem < 0 ? HHT_NOWHERE : divider ? HHT_ONDIVIDER : HHT_ONHEADER;
-      }
-      return info->iItem;
-    }
-    case WM_SETCURSOR: {
-      if (reinterpret_cast<HWND>(wParam) == hwnd && LOWORD(lParam) == HTCLIENT &&
-          !(GetWindowLongW(hwnd, GWL_STYLE) & HDS_NOSIZING)) {
-        POINT p;
-        GetCursorPos(&p);
-        ScreenToClient(hwnd, &p);
-        bool divider = false;
-        if (h->tracking >= 0 || (HitItem(h, p.x, &divider) >= 0 && divider)) {
-          SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
-          return TRUE;
-        }
-      }
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    case WM_LBUTTONDOWN: {
-      int x = GET_X_LPARAM(lParam);
-      bool divider = false;
-      int item = HitItem(h, x, &divider);
-      if (item < 0) return 0;
-      if (divider && !(GetWindowLongW(hwnd, GWL_STYLE) & HDS_NOSIZING)) {
-        HDITEMW hdi{};
-        hdi.mask = HDI_WIDTH;
-        hdi.cxy = h->items[static_cast<size_t>(item)].width;
-        if (NotifyItem(hwnd, HDN_BEGINTRACKW, item, &hdi)) return 0;
-        if (!IsWindow(hwnd) || item >= static_cast<int>(h->items.size())) return 0;
-        h->tracking = item;
-        h->trackOffset = x - (ItemLeft(h, item) + h->items[static_cast<size_t>(item)].width);
-        SetCapture(hwnd);
-        return 0;
-      }
-      if (GetWindowLongW(hwnd, GWL_STYLE) & HDS_BUTTONS) {
-        h->pressed = item;
-        h->pressedInside = true;
-        SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      bool divider = false;
-      int item = HitItem(h, GET_X_LPARAM(lParam), &divider);
-      if (item >= 0 && divider) {
-        HDITEMW hdi{};
-        NotifyItem(hwnd, HDN_DIVIDERDBLCLICKW, item, &hdi);
-        return 0;
-      }
-      return HeaderProc(hwnd, WM_LBUTTONDOWN, wParam, lParam);
-    }
-    case WM_MOUSEMOVE: {
-      int x = GET_X_LPARAM(lParam);
-      if (!h->mouseTracked) {
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
-        h->mouseTracked = TrackMouseEvent(&tme) != FALSE;
-      }
-      if (h->tracking >= 0) {
-        int item = h->tracking;
-        int width = x - h->trackOffset - ItemLeft(h, item);
-        HDITEMW hdi{};
-        hdi.mask = HDI_WIDTH;
-        hdi.cxy = std::max(0, width);
-        if (!NotifyItem(hwnd, HDN_TRACKW, item, &hdi) && IsWindow(hwnd) && h->tracking == item)
-          ChangeWidth(hwnd, h, item, width);
-        return 0;
-      }
-      bool divider = false;
-      int item = HitItem(h, x, &divider);
-      if (h->pressed >= 0) {
-        bool inside = item == h->pressed && !divider;
-        if (inside != h->pressedInside) {
-          h->pressedInside = inside;
-          InvalidateRect(hwnd, nullptr, TRUE);
-        }
-      }
-      if (item != h->hot) {
-        h->hot = item;
-        if (GetWindowLongW(hwnd, GWL_STYLE) & HDS_HOTTRACK) InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      return 0;
-    }
-    case WM_MOUSELEAVE:
-      h->mouseTracked = false;
-      if (h->hot >= 0) {
-        h->hot = -1;
-        if (GetWindowLongW(hwnd, GWL_STYLE) & HDS_HOTTRACK) InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED: {
-      if (message == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lParam) == hwnd) return 0;
-      if (h->tracking >= 0) {
-        int item = h->tracking;
-        h->tracking = -1;
-        if (message == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
-        if (IsWindow(hwnd) && item < static_cast<int>(h->items.size())) {
-          HDITEMW hdi{};
-          hdi.mask = HDI_WIDTH;
-          hdi.cxy = h->items[static_cast<size_t>(item)].width;
-          NotifyItem(hwnd, HDN_ENDTRACKW, item, &hdi);
-        }
-        return 0;
-      }
-      if (h->pressed >= 0) {
-        int item = h->pressed;
-        bool inside = h->pressedInside;
-        h->pressed = -1;
-        h->pressedInside = false;
-        if (message == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
-        if (!IsWindow(hwnd)) return 0;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        if (message == WM_LBUTTONUP && inside) {
-          HDITEMW hdi{};
-          NotifyItem(hwnd, HDN_ITEMCLICKW, item, &hdi);
-        }
-      }
-      return 0;
-    }
-  }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return RunControl<Header>(hwnd, message, wParam, lParam, Dispatch, Paint);
 }
 
 }  // namespace controls

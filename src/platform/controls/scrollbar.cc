@@ -123,7 +123,7 @@ RECT PartRect(HWND hwnd, const Layout& l, int start, int end) {
   return Vertical(hwnd) ? RECT{0, start, l.thickness, end} : RECT{start, 0, end, l.thickness};
 }
 
-void Paint(HWND hwnd, ScrollBar* s, HDC dc) {
+void Paint(HWND hwnd, ScrollBar* s, HDC dc, const RECT&) {
   Layout l = LayoutOf(hwnd, s);
   bool v = Vertical(hwnd);
   bool enabled = Scrollable(hwnd, s);
@@ -189,182 +189,201 @@ void SetInfo(HWND hwnd, ScrollBar* s, const SCROLLINFO* si, bool redraw) {
   if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+using Msg = Message<ScrollBar>;
+
+LRESULT OnSetPos(const Msg& m) {
+  ScrollBar* s = m.state;
+  int old = s->pos;
+  s->pos = Clamp(s, static_cast<int>(m.wParam));
+  if (!s->dragging) s->trackPos = s->pos;
+  if (m.lParam && s->pos != old) InvalidateRect(m.hwnd, nullptr, TRUE);
+  return old;
+}
+
+LRESULT OnSetRange(const Msg& m) {
+  int old = m.state->pos;
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, static_cast<int>(m.wParam), static_cast<int>(m.lParam), 0, 0, 0};
+  SetInfo(m.hwnd, m.state, &si, m.id == SBM_SETRANGEREDRAW);
+  return old;
+}
+
+LRESULT OnGetRange(const Msg& m) {
+  if (m.wParam) *reinterpret_cast<int*>(m.wParam) = m.state->min;
+  if (m.lParam) *reinterpret_cast<int*>(m.lParam) = m.state->max;
+  return 0;
+}
+
+LRESULT OnSetScrollInfo(const Msg& m) {
+  auto* si = reinterpret_cast<const SCROLLINFO*>(m.lParam);
+  if (si) SetInfo(m.hwnd, m.state, si, m.wParam != 0);
+  return m.state->pos;
+}
+
+LRESULT OnGetScrollInfo(const Msg& m) {
+  const ScrollBar* s = m.state;
+  auto* si = reinterpret_cast<SCROLLINFO*>(m.lParam);
+  if (!si) return FALSE;
+  if (si->fMask & SIF_RANGE) si->nMin = s->min, si->nMax = s->max;
+  if (si->fMask & SIF_PAGE) si->nPage = s->page;
+  if (si->fMask & SIF_POS) si->nPos = s->pos;
+  if (si->fMask & SIF_TRACKPOS) si->nTrackPos = s->dragging ? s->trackPos : s->pos;
+  return TRUE;
+}
+
+// A press on the thumb starts dragging it; on an arrow or the track it
+// scrolls, and repeats while held.
+LRESULT OnButtonDown(const Msg& m) {
+  ScrollBar* s = m.state;
+  if (!Scrollable(m.hwnd, s)) return 0;
+  POINT p = m.Point();
+  Part part = HitPart(m.hwnd, s, p);
+  if (part == kNone) return 0;
+  SetCapture(m.hwnd);
+  s->pressed = part;
+  s->pressedInside = true;
+  if (part == kThumb) {
+    Layout l = LayoutOf(m.hwnd, s);
+    s->dragging = true;
+    s->trackPos = s->pos;
+    s->dragOffset = (Vertical(m.hwnd) ? p.y : p.x) - l.thumbStart;
+  } else {
+    Send(m.hwnd, CodeOf(part), 0);
+    if (IsWindow(m.hwnd)) SetTimer(m.hwnd, kRepeatTimer, kRepeatDelay, nullptr);
+  }
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnRepeat(const Msg& m) {
+  ScrollBar* s = m.state;
+  if (m.wParam != kRepeatTimer) return 0;
+  SetTimer(m.hwnd, kRepeatTimer, kRepeatPeriod, nullptr);
+  if (s->pressed != kNone && s->pressed != kThumb && s->pressedInside) {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(m.hwnd, &p);
+    // The track repeats only while the thumb has not reached the mouse.
+    Part now = HitPart(m.hwnd, s, p);
+    if (s->pressed == kArrowBack || s->pressed == kArrowForward || now == s->pressed)
+      Send(m.hwnd, CodeOf(s->pressed), 0);
+  }
+  return 0;
+}
+
+LRESULT OnMouseMove(const Msg& m) {
+  ScrollBar* s = m.state;
+  POINT p = m.Point();
+  if (!s->tracked) {
+    TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m.hwnd, 0};
+    s->tracked = TrackMouseEvent(&tme) != FALSE;
+  }
+  Part hot = HitPart(m.hwnd, s, p);
+  if (s->dragging) {
+    int at = PositionAt(m.hwnd, s, Vertical(m.hwnd) ? p.y : p.x);
+    if (at != s->trackPos) {
+      s->trackPos = at;
+      InvalidateRect(m.hwnd, nullptr, TRUE);
+      Send(m.hwnd, SB_THUMBTRACK, at);
+    }
+  } else if (s->pressed != kNone) {
+    bool inside = hot == s->pressed || ((s->pressed == kTrackBack || s->pressed == kTrackForward) &&
+                                        (hot == kTrackBack || hot == kTrackForward || hot == kThumb));
+    if (inside != s->pressedInside) {
+      s->pressedInside = inside;
+      InvalidateRect(m.hwnd, nullptr, TRUE);
+    }
+  }
+  if (hot != s->hot) {
+    s->hot = hot;
+    InvalidateRect(m.hwnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+LRESULT OnMouseLeave(const Msg& m) {
+  ScrollBar* s = m.state;
+  s->tracked = false;
+  if (s->hot != kNone) {
+    s->hot = kNone;
+    InvalidateRect(m.hwnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+// The end of a press, by the release or by losing the capture: the thumb
+// reports where it was dropped, then the owner hears the scroll ended.
+LRESULT OnRelease(const Msg& m) {
+  ScrollBar* s = m.state;
+  if (s->pressed == kNone) return 0;
+  if (m.id == WM_CAPTURECHANGED && reinterpret_cast<HWND>(m.lParam) == m.hwnd) return 0;
+  Part was = s->pressed;
+  s->pressed = kNone;
+  KillTimer(m.hwnd, kRepeatTimer);
+  if (m.id == WM_LBUTTONUP && GetCapture() == m.hwnd) ReleaseCapture();
+  if (!IsWindow(m.hwnd)) return 0;
+  if (was == kThumb && s->dragging) {
+    int at = s->trackPos;
+    s->dragging = false;
+    Send(m.hwnd, SB_THUMBPOSITION, at);
+  }
+  s->dragging = false;
+  if (IsWindow(m.hwnd)) {
+    Send(m.hwnd, SB_ENDSCROLL, 0);
+    InvalidateRect(m.hwnd, nullptr, TRUE);
+  }
+  return 0;
+}
+
+LRESULT OnKeyDown(const Msg& m) {
+  if (!Scrollable(m.hwnd, m.state)) return 0;
+  bool v = Vertical(m.hwnd);
+  UINT code = SB_ENDSCROLL + 1;
+  switch (m.wParam) {
+    case VK_UP: if (v) code = SB_LINEUP; break;
+    case VK_DOWN: if (v) code = SB_LINEDOWN; break;
+    case VK_LEFT: if (!v) code = SB_LINELEFT; break;
+    case VK_RIGHT: if (!v) code = SB_LINERIGHT; break;
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_HOME: code = SB_TOP; break;
+    case VK_END: code = SB_BOTTOM; break;
+  }
+  if (code <= SB_ENDSCROLL) {
+    Send(m.hwnd, code, 0);
+    if (IsWindow(m.hwnd)) Send(m.hwnd, SB_ENDSCROLL, 0);
+  }
+  return 0;
+}
+
+LRESULT Dispatch(const Msg& m) {
+  switch (m.id) {
+    case WM_ENABLE:
+    case WM_SIZE:
+    case WM_STYLECHANGED: InvalidateRect(m.hwnd, nullptr, TRUE); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case SBM_SETPOS: return OnSetPos(m);
+    case SBM_GETPOS: return m.state->pos;
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW: return OnSetRange(m);
+    case SBM_GETRANGE: return OnGetRange(m);
+    case SBM_SETSCROLLINFO: return OnSetScrollInfo(m);
+    case SBM_GETSCROLLINFO: return OnGetScrollInfo(m);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return OnButtonDown(m);
+    case WM_TIMER: return OnRepeat(m);
+    case WM_MOUSEMOVE: return OnMouseMove(m);
+    case WM_MOUSELEAVE: return OnMouseLeave(m);
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: return OnRelease(m);
+    case WM_KEYDOWN: return OnKeyDown(m);
+  }
+  return m.Default();
+}
+
 }  // namespace
 
 LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  ScrollBar* s = StateOf<ScrollBar>(hwnd);
-  if (!s && message != WM_NCCREATE) return DefWindowProcW(hwnd, message, wParam, lParam);
-  switch (message) {
-    case WM_NCCREATE:
-      SetState(hwnd, new ScrollBar());
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_NCDESTROY:
-      SetState<ScrollBar>(hwnd, nullptr);
-      delete s;
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) Paint(hwnd, s, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_ENABLE:
-    case WM_SIZE:
-    case WM_STYLECHANGED:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
-    case SBM_SETPOS: {
-      int old = s->pos;
-      s->pos = Clamp(s, static_cast<int>(wParam));
-      if (!s->dragging) s->trackPos = s->pos;
-      if (lParam && s->pos != old) InvalidateRect(hwnd, nullptr, TRUE);
-      return old;
-    }
-    case SBM_GETPOS:
-      return s->pos;
-    case SBM_SETRANGE:
-    case SBM_SETRANGEREDRAW: {
-      int old = s->pos;
-      SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, static_cast<int>(wParam), static_cast<int>(lParam), 0, 0, 0};
-      SetInfo(hwnd, s, &si, message == SBM_SETRANGEREDRAW);
-      return old;
-    }
-    case SBM_GETRANGE:
-      if (wParam) *reinterpret_cast<int*>(wParam) = s->min;
-      if (lParam) *reinterpret_cast<int*>(lParam) = s->max;
-      return 0;
-    case SBM_SETSCROLLINFO: {
-      auto* si = reinterpret_cast<const SCROLLINFO*>(lParam);
-      if (!si) return s->pos;
-      SetInfo(hwnd, s, si, wParam != 0);
-      return s->pos;
-    }
-    case SBM_GETSCROLLINFO: {
-      auto* si = reinterpret_cast<SCROLLINFO*>(lParam);
-      if (!si) return FALSE;
-      if (si->fMask & SIF_RANGE) si->nMin = s->min, si->nMax = s->max;
-      if (si->fMask & SIF_PAGE) si->nPage = s->page;
-      if (si->fMask & SIF_POS) si->nPos = s->pos;
-      if (si->fMask & SIF_TRACKPOS) si->nTrackPos = s->dragging ? s->trackPos : s->pos;
-      return TRUE;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      if (!Scrollable(hwnd, s)) return 0;
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      Part part = HitPart(hwnd, s, p);
-      if (part == kNone) return 0;
-      SetCapture(hwnd);
-      s->pressed = part;
-      s->pressedInside = true;
-      if (part == kThumb) {
-        Layout l = LayoutOf(hwnd, s);
-        s->dragging = true;
-        s->trackPos = s->pos;
-        s->dragOffset = (Vertical(hwnd) ? p.y : p.x) - l.thumbStart;
-      } else {
-        Send(hwnd, CodeOf(part), 0);
-        if (IsWindow(hwnd)) SetTimer(hwnd, kRepeatTimer, kRepeatDelay, nullptr);
-      }
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    }
-    case WM_TIMER:
-      if (wParam != kRepeatTimer) return 0;
-      SetTimer(hwnd, kRepeatTimer, kRepeatPeriod, nullptr);
-      if (s->pressed != kNone && s->pressed != kThumb && s->pressedInside) {
-        POINT p;
-        GetCursorPos(&p);
-        ScreenToClient(hwnd, &p);
-        // The track repeats only while the thumb has not reached the mouse.
-        Part now = HitPart(hwnd, s, p);
-        if (s->pressed == kArrowBack || s->pressed == kArrowForward || now == s->pressed)
-          Send(hwnd, CodeOf(s->pressed), 0);
-      }
-      return 0;
-    case WM_MOUSEMOVE: {
-      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (!s->tracked) {
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
-        s->tracked = TrackMouseEvent(&tme) != FALSE;
-      }
-      Part hot = HitPart(hwnd, s, p);
-      if (s->dragging) {
-        int at = PositionAt(hwnd, s, Vertical(hwnd) ? p.y : p.x);
-        if (at != s->trackPos) {
-          s->trackPos = at;
-          InvalidateRect(hwnd, nullptr, TRUE);
-          Send(hwnd, SB_THUMBTRACK, at);
-        }
-      } else if (s->pressed != kNone) {
-        bool inside = hot == s->pressed || ((s->pressed == kTrackBack || s->pressed == kTrackForward) &&
-                                            (hot == kTrackBack || hot == kTrackForward || hot == kThumb));
-        if (inside != s->pressedInside) {
-          s->pressedInside = inside;
-          InvalidateRect(hwnd, nullptr, TRUE);
-        }
-      }
-      if (hot != s->hot) {
-        s->hot = hot;
-        InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      return 0;
-    }
-    case WM_MOUSELEAVE:
-      s->tracked = false;
-      if (s->hot != kNone) {
-        s->hot = kNone;
-        InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED: {
-      if (s->pressed == kNone) return 0;
-      if (message == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lParam) == hwnd) return 0;
-      Part was = s->pressed;
-      s->pressed = kNone;
-      KillTimer(hwnd, kRepeatTimer);
-      if (message == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
-      if (!IsWindow(hwnd)) return 0;
-      if (was == kThumb && s->dragging) {
-        int at = s->trackPos;
-        s->dragging = false;
-        Send(hwnd, SB_THUMBPOSITION, at);
-      }
-      s->dragging = false;
-      if (IsWindow(hwnd)) {
-        Send(hwnd, SB_ENDSCROLL, 0);
-        InvalidateRect(hwnd, nullptr, TRUE);
-      }
-      return 0;
-    }
-    case WM_KEYDOWN: {
-      if (!Scrollable(hwnd, s)) return 0;
-      bool v = Vertical(hwnd);
-      UINT code = SB_ENDSCROLL + 1;
-      switch (wParam) {
-        case VK_UP: if (v) code = SB_LINEUP; break;
-        case VK_DOWN: if (v) code = SB_LINEDOWN; break;
-        case VK_LEFT: if (!v) code = SB_LINELEFT; break;
-        case VK_RIGHT: if (!v) code = SB_LINERIGHT; break;
-        case VK_PRIOR: code = SB_PAGEUP; break;
-        case VK_NEXT: code = SB_PAGEDOWN; break;
-        case VK_HOME: code = SB_TOP; break;
-        case VK_END: code = SB_BOTTOM; break;
-      }
-      if (code <= SB_ENDSCROLL) {
-        Send(hwnd, code, 0);
-        if (IsWindow(hwnd)) Send(hwnd, SB_ENDSCROLL, 0);
-      }
-      return 0;
-    }
-  }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return RunControl<ScrollBar>(hwnd, message, wParam, lParam, Dispatch, Paint);
 }
 
 }  // namespace controls

@@ -5,12 +5,14 @@
 // With TTF_SUBCLASS the tooltip watches the tool window's messages itself.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/controls/controls_internal.h"
+#include "platform/kernel/textconv.h"
 
 namespace platform {
 namespace controls {
@@ -251,7 +253,7 @@ void ToolFromInfo(Tool* t, const TOOLINFOW* ti, bool setText) {
   }
 }
 
-void Paint(HWND tip, ToolTip* tt, HDC dc) {
+void Paint(HWND tip, ToolTip* tt, HDC dc, const RECT&) {
   RECT c;
   GetClientRect(tip, &c);
   FillSolid(dc, c, tt->face);
@@ -268,203 +270,215 @@ void Paint(HWND tip, ToolTip* tt, HDC dc) {
   SelectObject(dc, old);
 }
 
+using Msg = Message<ToolTip>;
+
+// Always a borderless pop-up above the others, never in the taskbar.
+LRESULT OnNcCreate(const Msg& m) {
+  DWORD ex = static_cast<DWORD>(GetWindowLongW(m.hwnd, GWL_EXSTYLE));
+  SetWindowLongW(m.hwnd, GWL_EXSTYLE, static_cast<LONG>(ex | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+  DWORD style = static_cast<DWORD>(GetWindowLongW(m.hwnd, GWL_STYLE));
+  SetWindowLongW(m.hwnd, GWL_STYLE, static_cast<LONG>((style & ~(WS_CAPTION | WS_THICKFRAME | WS_BORDER)) | WS_POPUP));
+  return m.Default();
+}
+
+// Stops watching every tool window.
+LRESULT OnDestroy(const Msg& m) {
+  ToolTip* tt = m.state;
+  KillTimer(m.hwnd, kShowTimer);
+  KillTimer(m.hwnd, kPopTimer);
+  std::vector<HWND> windows;
+  for (const Tool& t : tt->tools)
+    if (t.flags & TTF_SUBCLASS) windows.push_back(ToolWindow(t));
+  tt->tools.clear();
+  for (HWND w : windows) Unwatch(m.hwnd, tt, w);
+  for (auto& entry : WatchedWindows()) entry.second.tips.erase(m.hwnd);
+  return 0;
+}
+
+// The initial delay is over: shown when the mouse is still on the tool.
+// The pop delay is over: hidden.
+LRESULT OnTimer(const Msg& m) {
+  ToolTip* tt = m.state;
+  if (m.wParam == kPopTimer) {
+    Hide(m.hwnd, tt);
+    return 0;
+  }
+  if (m.wParam != kShowTimer) return 0;
+  KillTimer(m.hwnd, kShowTimer);
+  if (!tt->active || tt->current < 0 || tt->current >= static_cast<int>(tt->tools.size())) return 0;
+  HWND window = ToolWindow(tt->tools[static_cast<size_t>(tt->current)]);
+  POINT p;
+  GetCursorPos(&p);
+  RECT wr;
+  GetWindowRect(window, &wr);
+  if (!IsWindowVisible(window) || !PtInRect(&wr, p)) {
+    tt->current = -1;
+    return 0;
+  }
+  Show(m.hwnd, tt);
+  return 0;
+}
+
+LRESULT OnActivate(const Msg& m) {
+  ToolTip* tt = m.state;
+  tt->active = m.wParam != 0;
+  if (!tt->active) {
+    Hide(m.hwnd, tt);
+    tt->current = -1;
+  }
+  return 0;
+}
+
+LRESULT OnAddTool(const Msg& m) {
+  ToolTip* tt = m.state;
+  auto* ti = reinterpret_cast<const TOOLINFOW*>(m.lParam);
+  if (!ti || ti->cbSize < offsetof(TOOLINFOW, lParam)) return FALSE;
+  Tool t;
+  ToolFromInfo(&t, ti, true);
+  if (ti->cbSize < sizeof(TOOLINFOW)) t.lParam = 0;
+  HWND window = ToolWindow(t);
+  if (!IsWindow(window)) return FALSE;
+  int existing = FindTool(tt, ti);
+  if (existing >= 0) {
+    tt->tools[static_cast<size_t>(existing)] = t;
+  } else {
+    tt->tools.push_back(t);
+  }
+  if (t.flags & TTF_SUBCLASS) Watch(m.hwnd, window);
+  return TRUE;
+}
+
+LRESULT OnDeleteTool(const Msg& m) {
+  ToolTip* tt = m.state;
+  auto* ti = reinterpret_cast<const TOOLINFOW*>(m.lParam);
+  int i = ti ? FindTool(tt, ti) : -1;
+  if (i < 0) return 0;
+  if (i == tt->current) {
+    Hide(m.hwnd, tt);
+    tt->current = -1;
+  } else if (i < tt->current) {
+    --tt->current;
+  }
+  HWND window = ToolWindow(tt->tools[static_cast<size_t>(i)]);
+  tt->tools.erase(tt->tools.begin() + i);
+  Unwatch(m.hwnd, tt, window);
+  return 0;
+}
+
+// TTM_NEWTOOLRECTW, TTM_SETTOOLINFOW and TTM_UPDATETIPTEXTW.
+LRESULT OnChangeTool(const Msg& m) {
+  ToolTip* tt = m.state;
+  auto* ti = reinterpret_cast<const TOOLINFOW*>(m.lParam);
+  int i = ti ? FindTool(tt, ti) : -1;
+  if (i < 0) return 0;
+  Tool& t = tt->tools[static_cast<size_t>(i)];
+  if (m.id == TTM_NEWTOOLRECTW) {
+    t.rect = ti->rect;
+  } else if (m.id == TTM_UPDATETIPTEXTW) {
+    t.callback = ti->lpszText == LPSTR_TEXTCALLBACKW;
+    t.text = !t.callback && ti->lpszText && !IS_INTRESOURCE(ti->lpszText) ? ti->lpszText : L"";
+    if (tt->shown && i == tt->current) Show(m.hwnd, tt);
+  } else {
+    ToolFromInfo(&t, ti, true);
+  }
+  return 0;
+}
+
+// TTM_GETTOOLINFOW and TTM_GETTEXTW.
+LRESULT OnGetTool(const Msg& m) {
+  auto* ti = reinterpret_cast<TOOLINFOW*>(m.lParam);
+  int i = ti ? FindTool(m.state, ti) : -1;
+  if (i < 0) return FALSE;
+  const Tool& t = m.state->tools[static_cast<size_t>(i)];
+  if (m.id == TTM_GETTOOLINFOW) {
+    ti->uFlags = t.flags;
+    ti->rect = t.rect;
+    if (ti->cbSize >= sizeof(TOOLINFOW)) ti->lParam = t.lParam;
+  }
+  // The caller's buffer: at most wParam characters for TTM_GETTEXTW (80
+  // when not given), as the message promises.
+  if (ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(ti->lpszText)) {
+    size_t room = m.id == TTM_GETTEXTW && m.wParam ? static_cast<size_t>(m.wParam) : 80;
+    CopyTextOut(t.text, ti->lpszText, static_cast<int>(std::min<size_t>(room, INT32_MAX)));
+  }
+  return TRUE;
+}
+
+LRESULT OnSetDelayTime(const Msg& m) {
+  ToolTip* tt = m.state;
+  int t = static_cast<short>(LOWORD(m.lParam));
+  switch (m.wParam) {
+    case TTDT_AUTOMATIC:
+      tt->initial = t < 0 ? 500 : static_cast<UINT>(t);
+      tt->autopop = tt->initial * 10;
+      tt->reshow = tt->initial / 5;
+      break;
+    case TTDT_INITIAL: tt->initial = t < 0 ? 500 : static_cast<UINT>(t); break;
+    case TTDT_AUTOPOP: tt->autopop = t < 0 ? 5000 : static_cast<UINT>(t); break;
+    case TTDT_RESHOW: tt->reshow = t < 0 ? 100 : static_cast<UINT>(t); break;
+  }
+  return 0;
+}
+
+LRESULT OnGetDelayTime(const Msg& m) {
+  switch (m.wParam) {
+    case TTDT_AUTOPOP: return m.state->autopop;
+    case TTDT_RESHOW: return m.state->reshow;
+  }
+  return m.state->initial;
+}
+
+LRESULT OnRelayEvent(const Msg& m) {
+  if (auto* msg = reinterpret_cast<const MSG*>(m.lParam)) Relay(m.hwnd, m.state, *msg);
+  return 0;
+}
+
+LRESULT OnSetMaxTipWidth(const Msg& m) {
+  int old = m.state->maxWidth;
+  m.state->maxWidth = static_cast<int>(m.lParam);
+  return old;
+}
+
+LRESULT OnSetColor(const Msg& m, COLORREF ToolTip::*which) {
+  m.state->*which = static_cast<COLORREF>(m.wParam);
+  InvalidateRect(m.hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT Dispatch(const Msg& m) {
+  switch (m.id) {
+    case WM_NCCREATE: return OnNcCreate(m);
+    case WM_DESTROY: return OnDestroy(m);
+    case WM_NCDESTROY: return 0;
+    case WM_MOUSEACTIVATE: return 3;  // no activation
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_SETFONT: return 0;
+    case WM_TIMER: return OnTimer(m);
+    case TTM_ACTIVATE: return OnActivate(m);
+    case TTM_ADDTOOLW: return OnAddTool(m);
+    case TTM_DELTOOLW: return OnDeleteTool(m);
+    case TTM_NEWTOOLRECTW:
+    case TTM_SETTOOLINFOW:
+    case TTM_UPDATETIPTEXTW: return OnChangeTool(m);
+    case TTM_GETTOOLINFOW:
+    case TTM_GETTEXTW: return OnGetTool(m);
+    case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(m.state->tools.size());
+    case TTM_RELAYEVENT: return OnRelayEvent(m);
+    case TTM_POP: Hide(m.hwnd, m.state); return 0;
+    case TTM_SETDELAYTIME: return OnSetDelayTime(m);
+    case TTM_GETDELAYTIME: return OnGetDelayTime(m);
+    case TTM_SETMAXTIPWIDTH: return OnSetMaxTipWidth(m);
+    case TTM_GETMAXTIPWIDTH: return m.state->maxWidth;
+    case TTM_SETTIPBKCOLOR: return OnSetColor(m, &ToolTip::face);
+    case TTM_SETTIPTEXTCOLOR: return OnSetColor(m, &ToolTip::textColor);
+  }
+  return m.Default();
+}
+
 }  // namespace
 
 LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  ToolTip* tt = StateOf<ToolTip>(hwnd);
-  if (!tt && message != WM_NCCREATE) return DefWindowProcW(hwnd, message, wParam, lParam);
-  switch (message) {
-    case WM_NCCREATE: {
-      SetState(hwnd, new ToolTip());
-      // Always a borderless pop-up above the others, never in the taskbar.
-      DWORD ex = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
-      SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(ex | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
-      DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-      SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>((style & ~(WS_CAPTION | WS_THICKFRAME | WS_BORDER)) | WS_POPUP));
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    case WM_DESTROY: {
-      KillTimer(hwnd, kShowTimer);
-      KillTimer(hwnd, kPopTimer);
-      std::vector<HWND> windows;
-      for (const Tool& t : tt->tools)
-        if (t.flags & TTF_SUBCLASS) windows.push_back(ToolWindow(t));
-      tt->tools.clear();
-      for (HWND w : windows) Unwatch(hwnd, tt, w);
-      for (auto& entry : WatchedWindows()) entry.second.tips.erase(hwnd);
-      return 0;
-    }
-    case WM_NCDESTROY:
-      SetState<ToolTip>(hwnd, nullptr);
-      delete tt;
-      return 0;
-    case WM_MOUSEACTIVATE:
-      return 3;  // no activation
-    case WM_NCHITTEST:
-      return HTTRANSPARENT;
-    case WM_SETFONT:
-      tt->font = reinterpret_cast<HFONT>(wParam);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(tt->font);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      if (dc) Paint(hwnd, tt, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_TIMER:
-      if (wParam == kShowTimer) {
-        KillTimer(hwnd, kShowTimer);
-        if (!tt->active || tt->current < 0 || tt->current >= static_cast<int>(tt->tools.size())) return 0;
-        // Still on the tool?
-        const Tool& t = tt->tools[static_cast<size_t>(tt->current)];
-        HWND window = ToolWindow(t);
-        POINT p;
-        GetCursorPos(&p);
-        RECT wr;
-        GetWindowRect(window, &wr);
-        if (!IsWindowVisible(window) || !PtInRect(&wr, p)) {
-          tt->current = -1;
-          return 0;
-        }
-        Show(hwnd, tt);
-      } else if (wParam == kPopTimer) {
-        Hide(hwnd, tt);
-      }
-      return 0;
-    case TTM_ACTIVATE:
-      tt->active = wParam != 0;
-      if (!tt->active) {
-        Hide(hwnd, tt);
-        tt->current = -1;
-      }
-      return 0;
-    case TTM_ADDTOOLW: {
-      auto* ti = reinterpret_cast<const TOOLINFOW*>(lParam);
-      if (!ti || ti->cbSize < offsetof(TOOLINFOW, lParam)) return FALSE;
-      Tool t;
-      ToolFromInfo(&t, ti, true);
-      if (ti->cbSize < sizeof(TOOLINFOW)) t.lParam = 0;
-      HWND window = ToolWindow(t);
-      if (!IsWindow(window)) return FALSE;
-      int existing = FindTool(tt, ti);
-      if (existing >= 0) {
-        tt->tools[static_cast<size_t>(existing)] = t;
-      } else {
-        tt->tools.push_back(t);
-      }
-      if (t.flags & TTF_SUBCLASS) Watch(hwnd, window);
-      return TRUE;
-    }
-    case TTM_DELTOOLW: {
-      auto* ti = reinterpret_cast<const TOOLINFOW*>(lParam);
-      if (!ti) return 0;
-      int i = FindTool(tt, ti);
-      if (i < 0) return 0;
-      if (i == tt->current) {
-        Hide(hwnd, tt);
-        tt->current = -1;
-      } else if (i < tt->current) {
-        --tt->current;
-      }
-      HWND window = ToolWindow(tt->tools[static_cast<size_t>(i)]);
-      tt->tools.erase(tt->tools.begin() + i);
-      Unwatch(hwnd, tt, window);
-      return 0;
-    }
-    case TTM_NEWTOOLRECTW:
-    case TTM_SETTOOLINFOW:
-    case TTM_UPDATETIPTEXTW: {
-      auto* ti = reinterpret_cast<const TOOLINFOW*>(lParam);
-      if (!ti) return 0;
-      int i = FindTool(tt, ti);
-      if (i < 0) return 0;
-      Tool& t = tt->tools[static_cast<size_t>(i)];
-      if (message == TTM_NEWTOOLRECTW) {
-        t.rect = ti->rect;
-      } else if (message == TTM_UPDATETIPTEXTW) {
-        t.callback = ti->lpszText == LPSTR_TEXTCALLBACKW;
-        t.text = !t.callback && ti->lpszText && !IS_INTRESOURCE(ti->lpszText) ? ti->lpszText : L"";
-        if (tt->shown && i == tt->current) Show(hwnd, tt);
-      } else {
-        ToolFromInfo(&t, ti, true);
-      }
-      return 0;
-    }
-    case TTM_GETTOOLINFOW:
-    case TTM_GETTEXTW: {
-      auto* ti = reinterpret_cast<TOOLINFOW*>(lParam);
-      if (!ti) return FALSE;
-      int i = FindTool(tt, ti);
-      if (i < 0) return FALSE;
-      const Tool& t = tt->tools[static_cast<size_t>(i)];
-      if (message == TTM_GETTOOLINFOW) {
-        ti->uFlags = t.flags;
-        ti->rect = t.rect;
-        if (ti->cbSize >= sizeof(TOOLINFOW)) ti->lParam = t.lParam;
-      }
-      // The caller's buffer: at most wParam characters for TTM_GETTEXTW
-      // (80 when not given), as the message promises.
-      if (ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(ti->lpszText)) {
-        size_t room = message == TTM_GETTEXTW && wParam ? static_cast<size_t>(wParam) : 80;
-        size_t n = std::min(t.text.size(), room - 1);
-        std::copy(t.text.begin(), t.text.begin() + static_cast<long>(n), ti->lpszText);
-        ti->lpszText[n] = L'\0';
-      }
-      return TRUE;
-    }
-    case TTM_GETTOOLCOUNT:
-      return static_cast<LRESULT>(tt->tools.size());
-    case TTM_RELAYEVENT: {
-      auto* m = reinterpret_cast<const MSG*>(lParam);
-      if (m) Relay(hwnd, tt, *m);
-      return 0;
-    }
-    case TTM_POP:
-      Hide(hwnd, tt);
-      return 0;
-    case TTM_SETDELAYTIME: {
-      int t = static_cast<short>(LOWORD(lParam));
-      switch (wParam) {
-        case TTDT_AUTOMATIC:
-          tt->initial = t < 0 ? 500 : static_cast<UINT>(t);
-          tt->autopop = tt->initial * 10;
-          tt->reshow = tt->initial / 5;
-          break;
-        case TTDT_INITIAL: tt->initial = t < 0 ? 500 : static_cast<UINT>(t); break;
-        case TTDT_AUTOPOP: tt->autopop = t < 0 ? 5000 : static_cast<UINT>(t); break;
-        case TTDT_RESHOW: tt->reshow = t < 0 ? 100 : static_cast<UINT>(t); break;
-      }
-      return 0;
-    }
-    case TTM_GETDELAYTIME:
-      switch (wParam) {
-        case TTDT_INITIAL: return tt->initial;
-        case TTDT_AUTOPOP: return tt->autopop;
-        case TTDT_RESHOW: return tt->reshow;
-      }
-      return tt->initial;
-    case TTM_SETMAXTIPWIDTH: {
-      int old = tt->maxWidth;
-      tt->maxWidth = static_cast<int>(lParam);
-      return old;
-    }
-    case TTM_GETMAXTIPWIDTH:
-      return tt->maxWidth;
-    case TTM_SETTIPBKCOLOR:
-      tt->face = static_cast<COLORREF>(wParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case TTM_SETTIPTEXTCOLOR:
-      tt->textColor = static_cast<COLORREF>(wParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-  }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return RunControl<ToolTip>(hwnd, message, wParam, lParam, Dispatch, Paint);
 }
 
 }  // namespace controls

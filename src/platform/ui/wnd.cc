@@ -292,182 +292,156 @@ bool Reflect(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
 }  // namespace
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  LRESULT r = 0;
-  CPoint point(lParam);
   // The result of Default() in a handler that returns nothing; kept per
   // message, also when a handler sends further messages to this window or
   // deletes the object.
   LRESULT lastDefault = 0;
   DefaultFrame frame(this, &lastDefault);
+  Dispatched d = OnParentMsg(message, wParam, lParam, result);
+  if (d == Dispatched::kNo) d = OnLifeMsg(message, wParam, lParam, result);
+  if (d == Dispatched::kNo) d = OnStateMsg(message, wParam, lParam, result);
+  if (d == Dispatched::kNo) d = OnMouseMsg(message, wParam, lParam, result);
+  if (d == Dispatched::kNo) d = OnKeyboardMsg(message, wParam, lParam, result);
+  if (d == Dispatched::kNo) return FALSE;
+  if (d == Dispatched::kDefault) *result = lastDefault;
+  return TRUE;
+}
+
+// What controls tell their parent: offered to the control's object first.
+CWnd::Dispatched CWnd::OnParentMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto reflected = [&](HWND control) { return control && Reflect(control, message, wParam, lParam, result); };
   if (IsCtlColorMessage(message)) {
     *result = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
                                                    CWnd::FromHandle(reinterpret_cast<HWND>(lParam)),
                                                    message - WM_CTLCOLORMSGBOX));
-    return TRUE;
+    return Dispatched::kResult;
   }
   switch (message) {
     case WM_COMMAND:
-      if (lParam && Reflect(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result)) return TRUE;
-      if (OnCommand(wParam, lParam)) {
-        *result = 0;
-        return TRUE;
-      }
-      return FALSE;
+      if (reflected(reinterpret_cast<HWND>(lParam))) return Dispatched::kResult;
+      if (!OnCommand(wParam, lParam)) return Dispatched::kNo;
+      *result = 0;
+      return Dispatched::kResult;
     case WM_NOTIFY: {
       auto* nm = reinterpret_cast<NMHDR*>(lParam);
-      if (nm && Reflect(nm->hwndFrom, message, wParam, lParam, result)) return TRUE;
-      r = 0;
-      if (OnNotify(wParam, lParam, &r)) {
-        *result = r;
-        return TRUE;
-      }
-      return FALSE;
+      if (nm && reflected(nm->hwndFrom)) return Dispatched::kResult;
+      LRESULT r = 0;
+      if (!OnNotify(wParam, lParam, &r)) return Dispatched::kNo;
+      *result = r;
+      return Dispatched::kResult;
     }
     case WM_DRAWITEM: {
       auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-      if (di && Reflect(di->hwndItem, message, wParam, lParam, result)) return TRUE;
+      if (di && reflected(di->hwndItem)) return Dispatched::kResult;
       OnDrawItem(static_cast<int>(wParam), di);
       *result = TRUE;
-      return TRUE;
+      return Dispatched::kResult;
     }
     case WM_HSCROLL:
-    case WM_VSCROLL:
-      if (lParam && Reflect(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result)) return TRUE;
+    case WM_VSCROLL: {
+      HWND bar = reinterpret_cast<HWND>(lParam);
+      if (reflected(bar)) return Dispatched::kResult;
       if (message == WM_HSCROLL) {
-        OnHScroll(LOWORD(wParam), HIWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
+        OnHScroll(LOWORD(wParam), HIWORD(wParam), CWnd::FromHandle(bar));
       } else {
-        OnVScroll(LOWORD(wParam), HIWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
+        OnVScroll(LOWORD(wParam), HIWORD(wParam), CWnd::FromHandle(bar));
       }
       *result = 0;
-      return TRUE;
+      return Dispatched::kResult;
+    }
+  }
+  return Dispatched::kNo;
+}
+
+// Creation, destruction, closing, painting and the frame.
+CWnd::Dispatched CWnd::OnLifeMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
     case WM_CREATE:
       *result = OnCreate(reinterpret_cast<LPCREATESTRUCTW>(lParam));
-      return TRUE;
-    case WM_DESTROY:
-      OnDestroy();
-      break;
-    case WM_NCDESTROY:
-      OnNcDestroy();
-      break;
-    case WM_CLOSE:
-      OnClose();
-      break;
-    case WM_PAINT:
-      OnPaint();
-      break;
+      return Dispatched::kResult;
+    case WM_DESTROY: OnDestroy(); break;
+    case WM_NCDESTROY: OnNcDestroy(); break;
+    case WM_CLOSE: OnClose(); break;
+    case WM_PAINT: OnPaint(); break;
     case WM_ERASEBKGND:
       *result = OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
-      return TRUE;
-    case WM_NCPAINT:
-      OnNcPaint();
-      break;
-    case WM_NCCALCSIZE:
-      OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
-      break;
+      return Dispatched::kResult;
+    case WM_NCPAINT: OnNcPaint(); break;
+    case WM_NCCALCSIZE: OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)); break;
     case WM_NCHITTEST:
-      *result = OnNcHitTest(point);
-      return TRUE;
-    case WM_NCLBUTTONDOWN:
-      OnNcLButtonDown(static_cast<UINT>(wParam), point);
-      break;
-    case WM_NCMOUSEMOVE:
-      OnNcMouseMove(static_cast<UINT>(wParam), point);
-      break;
-    case WM_SIZE:
-      OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
-      break;
-    case WM_MOVE:
-      OnMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-      break;
-    case WM_WINDOWPOSCHANGING:
-      OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
-      break;
-    case WM_WINDOWPOSCHANGED:
-      OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam));
-      break;
-    case WM_SHOWWINDOW:
-      OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
-      break;
-    case WM_ENABLE:
-      OnEnable(static_cast<BOOL>(wParam));
-      break;
+      *result = OnNcHitTest(CPoint(lParam));
+      return Dispatched::kResult;
+    case WM_NCLBUTTONDOWN: OnNcLButtonDown(static_cast<UINT>(wParam), CPoint(lParam)); break;
+    case WM_NCMOUSEMOVE: OnNcMouseMove(static_cast<UINT>(wParam), CPoint(lParam)); break;
+    case WM_QUERYDRAGICON:
+      *result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
+      return Dispatched::kResult;
+    case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); break;
+    default: return Dispatched::kNo;
+  }
+  return Dispatched::kDefault;
+}
+
+// Size, position, visibility, activation and timers.
+CWnd::Dispatched CWnd::OnStateMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
+  switch (message) {
+    case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
+    case WM_MOVE: OnMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); break;
+    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); break;
+    case WM_WINDOWPOSCHANGED: OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); break;
+    case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); break;
+    case WM_ENABLE: OnEnable(static_cast<BOOL>(wParam)); break;
     case WM_ACTIVATE:
       OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam));
       break;
-    case WM_TIMER:
-      OnTimer(wParam);
-      break;
-    case WM_MOUSEMOVE:
-      OnMouseMove(static_cast<UINT>(wParam), point);
-      break;
-    case WM_LBUTTONDOWN:
-      OnLButtonDown(static_cast<UINT>(wParam), point);
-      break;
-    case WM_LBUTTONUP:
-      OnLButtonUp(static_cast<UINT>(wParam), point);
-      break;
-    case WM_LBUTTONDBLCLK:
-      OnLButtonDblClk(static_cast<UINT>(wParam), point);
-      break;
-    case WM_RBUTTONDOWN:
-      OnRButtonDown(static_cast<UINT>(wParam), point);
-      break;
-    case WM_RBUTTONUP:
-      OnRButtonUp(static_cast<UINT>(wParam), point);
-      break;
-    case WM_RBUTTONDBLCLK:
-      OnRButtonDblClk(static_cast<UINT>(wParam), point);
-      break;
-    case WM_MBUTTONDOWN:
-      OnMButtonDown(static_cast<UINT>(wParam), point);
-      break;
-    case WM_MBUTTONUP:
-      OnMButtonUp(static_cast<UINT>(wParam), point);
-      break;
+    case WM_TIMER: OnTimer(wParam); break;
+    default: return Dispatched::kNo;
+  }
+  return Dispatched::kDefault;
+}
+
+// The mouse and the capture.
+CWnd::Dispatched CWnd::OnMouseMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  UINT flags = static_cast<UINT>(wParam);
+  CPoint point(lParam);
+  switch (message) {
+    case WM_MOUSEMOVE: OnMouseMove(flags, point); break;
+    case WM_LBUTTONDOWN: OnLButtonDown(flags, point); break;
+    case WM_LBUTTONUP: OnLButtonUp(flags, point); break;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, point); break;
+    case WM_RBUTTONDOWN: OnRButtonDown(flags, point); break;
+    case WM_RBUTTONUP: OnRButtonUp(flags, point); break;
+    case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, point); break;
+    case WM_MBUTTONDOWN: OnMButtonDown(flags, point); break;
+    case WM_MBUTTONUP: OnMButtonUp(flags, point); break;
     case WM_MOUSEWHEEL:
       *result = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), point);
-      return TRUE;
-    case WM_MOUSEHOVER:
-      OnMouseHover(static_cast<UINT>(wParam), point);
-      break;
-    case WM_MOUSELEAVE:
-      OnMouseLeave();
-      break;
-    case WM_CAPTURECHANGED:
-      OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
-      break;
+      return Dispatched::kResult;
+    case WM_MOUSEHOVER: OnMouseHover(flags, point); break;
+    case WM_MOUSELEAVE: OnMouseLeave(); break;
+    case WM_CAPTURECHANGED: OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))); break;
     case WM_SETCURSOR:
       *result = OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
-      return TRUE;
-    case WM_KEYDOWN:
-      OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
-      break;
-    case WM_KEYUP:
-      OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
-      break;
-    case WM_CHAR:
-      OnChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
-      break;
-    case WM_SETFOCUS:
-      OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
-      break;
-    case WM_KILLFOCUS:
-      OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
-      break;
+      return Dispatched::kResult;
+    default: return Dispatched::kNo;
+  }
+  return Dispatched::kDefault;
+}
+
+// Keys, focus and the dialog keyboard.
+CWnd::Dispatched CWnd::OnKeyboardMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
+    case WM_KEYUP: OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
+    case WM_CHAR: OnChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
+    case WM_SETFOCUS: OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); break;
+    case WM_KILLFOCUS: OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); break;
     case WM_GETDLGCODE:
       *result = OnGetDlgCode();
-      return TRUE;
-    case WM_QUERYDRAGICON:
-      *result = reinterpret_cast<LRESULT>(OnQueryDragIcon());
-      return TRUE;
-    case WM_SYSCOMMAND:
-      OnSysCommand(static_cast<UINT>(wParam), lParam);
-      break;
-    default:
-      return FALSE;
+      return Dispatched::kResult;
+    default: return Dispatched::kNo;
   }
-  *result = lastDefault;
-  return TRUE;
+  return Dispatched::kDefault;
 }
 
 void CWnd::DefaultForHandler() {

@@ -266,6 +266,16 @@ class CWnd {
   // the message, also when the default deleted the object.
   void DefaultForHandler();
 
+  // OnWndMsg's dispatch, one family of messages each: kNo for a message of
+  // another family, kResult when *result is the answer, kDefault when the
+  // handler's Default() result is.
+  enum class Dispatched { kNo, kResult, kDefault };
+  Dispatched OnParentMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  Dispatched OnLifeMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  Dispatched OnStateMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  Dispatched OnMouseMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  Dispatched OnKeyboardMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
   MSG m_current{};
   LifeWatch* m_watches = nullptr;
   explicit CWnd(HWND special) : m_hWnd(special), m_bTemporary(true) {}
