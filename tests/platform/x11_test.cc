@@ -4,7 +4,6 @@
 // the message box is a real window that Enter closes. Skipped when Xvfb or
 // the X tools are missing.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "common/process.h"
+#include "common/xvfb.h"
 #include "platform/ui/gdiplus.h"
 #include "platform/kernel/textconv.h"
 #include "platform/ui/winuser.h"
@@ -35,49 +35,39 @@ class X11 : public ::testing::Test {
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xprop", "xdotool", "import"})
       if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
-    for (int n = 90; n < 200; ++n) {
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (access(lock.c_str(), F_OK) != 0 && access(sock.c_str(), F_OK) != 0) {
-        display = ":" + std::to_string(n);
-        socket = sock;
-        break;
-      }
-    }
-    ASSERT_FALSE(display.empty());
-    ProcessOptions xo;
-    xo.timeout = std::chrono::minutes(5);
-    server = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-br"}, xo);
-    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_EQ(access(socket.c_str(), F_OK), 0) << "Xvfb did not start";
+    server = std::make_unique<testsupport::VirtualDisplay>();
+    ASSERT_TRUE(server->ok()) << server->error();
+    display = server->name();
     options.env["DISPLAY"] = display;
     options.env["LANSCOUT_BACKEND"] = "";
     options.env["XDG_RUNTIME_DIR"] = runtime.path();
     options.timeout = std::chrono::seconds(30);
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
   }
-  void TearDown() override {
-    if (server) server->Kill();
-  }
   std::string X(const std::vector<std::string>& argv) {
     return RunProcess(argv, options).out;
   }
-  // The X window id of the first window with this name, or "".
+  // The X window id of the first window with this name, or "" after 30 s.
   std::string WaitForWindow(const std::string& name) {
-    for (int i = 0; i < 200; ++i) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
       std::string out = X({"xdotool", "search", "--name", name});
       if (!out.empty()) return out.substr(0, out.find('\n'));
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return "";
   }
+  // What a program that should have shown a window said, for a failure.
+  static std::string Said(Process& p) {
+    p.Kill();
+    testsupport::ProcessResult r = p.Wait();
+    return "exit " + std::to_string(r.exitCode) + ", stdout: " + r.out + ", stderr: " + r.err;
+  }
 
-  std::string display, socket;
+  std::string display;
   testsupport::TempDir runtime, shots;
   ProcessOptions options;
-  std::unique_ptr<Process> server;
+  std::unique_ptr<testsupport::VirtualDisplay> server;
 };
 
 TEST_F(X11, AShapedBorderlessWindowWithAChildTakesClicks) {
@@ -190,8 +180,8 @@ TEST_F(X11, TheMessageBoxIsAWindowThatEnterCloses) {
 TEST_F(X11, OtherProgramsWindowsAreListedWithTheirClassAndCanBeAskedToClose) {
   Process manager({"xmessage", "-name", "nautilus", "-title", "share on \\\\10.0.0.1", "files"}, options);
   Process other({"xmessage", "-name", "xterm", "-title", "\\\\10.0.0.1 in a terminal", "text"}, options);
-  ASSERT_FALSE(WaitForWindow("share on").empty());
-  ASSERT_FALSE(WaitForWindow("in a terminal").empty());
+  ASSERT_FALSE(WaitForWindow("share on").empty()) << Said(manager);
+  ASSERT_FALSE(WaitForWindow("in a terminal").empty()) << Said(other);
   setenv("DISPLAY", display.c_str(), 1);
   unsetenv("LANSCOUT_BACKEND");
   WNDCLASSW wc{};

@@ -59,12 +59,6 @@ POINT ClientPointOf(WindowImpl* w, POINT screen) {
   return p;
 }
 
-bool InTree(WindowImpl* root, HWND hwnd) {
-  for (WindowImpl* w = W(hwnd); w; w = w->parent)
-    if (w == root) return true;
-  return false;
-}
-
 // The window under the mouse changed: a tracked window hears that the mouse
 // has left it.
 void SetUnder(WindowImpl* under, int hit) {
@@ -214,7 +208,7 @@ void KeyEvent(WindowImpl* top, const NativeEvent& ev) {
   }
   if (!top->Enabled()) return;
   HWND target = top->handle;
-  if (ui.focus && InTree(top, ui.focus)) target = ui.focus;
+  if (ui.focus && InSubtree(top, ui.focus)) target = ui.focus;
   UINT msg = down ? (ev.alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (ev.alt ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lp = 1 | (wasDown ? (1 << 30) : 0) | (down ? 0 : (1u << 31)) | (ev.alt ? (1 << 29) : 0);
   if (down) {

@@ -129,6 +129,53 @@ void Deactivate(WindowImpl* top) {
   if (!top->destroyed) CallProc(top, WM_ACTIVATE, WA_INACTIVE, 0);
 }
 
+namespace {
+
+// Moves the window in the z-order of its siblings (or of the top-level
+// windows, where HWND_TOPMOST and HWND_NOTOPMOST also change the topmost
+// state); true when it moved.
+bool Restack(WindowImpl* w, HWND after, bool fromDisplay) {
+  if (w->parent) {
+    auto& sib = w->parent->children;
+    WindowImpl* afterImpl = W(after);
+    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST || after == HWND_BOTTOM ||
+        (afterImpl && afterImpl->parent == w->parent && afterImpl != w)) {
+      sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
+      if (after == HWND_BOTTOM) {
+        sib.push_back(w);
+      } else if (afterImpl) {
+        sib.insert(std::find(sib.begin(), sib.end(), afterImpl) + 1, w);
+      } else {
+        sib.insert(sib.begin(), w);
+      }
+      return true;
+    }
+  } else {
+    auto& tops = Ui().tops;
+    bool wasTopmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+    if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+    if (after == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+    tops.erase(std::remove(tops.begin(), tops.end(), w), tops.end());
+    WindowImpl* afterImpl = W(after);
+    if (after == HWND_BOTTOM) {
+      tops.push_back(w);
+    } else if (afterImpl && !afterImpl->parent && afterImpl != w) {
+      tops.insert(std::find(tops.begin(), tops.end(), afterImpl) + 1, w);
+    } else {
+      InsertTopLevel(w);
+    }
+    bool topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+    if (w->top && w->top->native && !fromDisplay) {
+      if (topmost != wasTopmost) w->top->native->SetTopmost(topmost);
+      if (after != HWND_BOTTOM) w->top->native->Raise();
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 BOOL SetWindowPosImpl(WindowImpl* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags,
                       bool fromDisplay) {
   HWND hwnd = w->handle;
@@ -163,46 +210,7 @@ BOOL SetWindowPosImpl(WindowImpl* w, HWND insertAfter, int x, int y, int cx, int
                      w->ClientHeight() != oldClient.bottom - oldClient.top;
   bool clientMoved = moved || w->client.left != oldClient.left || w->client.top != oldClient.top;
 
-  bool zChanged = false;
-  if (!(pos.flags & SWP_NOZORDER)) {
-    HWND after = pos.hwndInsertAfter;
-    if (w->parent) {
-      auto& sib = w->parent->children;
-      WindowImpl* afterImpl = W(after);
-      if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST || after == HWND_BOTTOM ||
-          (afterImpl && afterImpl->parent == w->parent && afterImpl != w)) {
-        sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
-        if (after == HWND_BOTTOM) {
-          sib.push_back(w);
-        } else if (afterImpl) {
-          sib.insert(std::find(sib.begin(), sib.end(), afterImpl) + 1, w);
-        } else {
-          sib.insert(sib.begin(), w);
-        }
-        zChanged = true;
-      }
-    } else {
-      auto& tops = Ui().tops;
-      bool wasTopmost = (w->exStyle & WS_EX_TOPMOST) != 0;
-      if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
-      if (after == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
-      tops.erase(std::remove(tops.begin(), tops.end(), w), tops.end());
-      WindowImpl* afterImpl = W(after);
-      if (after == HWND_BOTTOM) {
-        tops.push_back(w);
-      } else if (afterImpl && !afterImpl->parent && afterImpl != w) {
-        tops.insert(std::find(tops.begin(), tops.end(), afterImpl) + 1, w);
-      } else {
-        InsertTopLevel(w);
-      }
-      bool topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
-      if (w->top && w->top->native && !fromDisplay) {
-        if (topmost != wasTopmost) w->top->native->SetTopmost(topmost);
-        if (after != HWND_BOTTOM) w->top->native->Raise();
-      }
-      zChanged = true;
-    }
-  }
+  bool zChanged = !(pos.flags & SWP_NOZORDER) && Restack(w, pos.hwndInsertAfter, fromDisplay);
 
   if (show) w->style |= WS_VISIBLE;
   if (hide) w->style &= ~WS_VISIBLE;
