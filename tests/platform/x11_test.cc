@@ -73,7 +73,7 @@ class X11 : public ::testing::Test {
 TEST_F(X11, AShapedBorderlessWindowWithAChildTakesClicks) {
   Process probe({kProbe, "smoke"}, options);
   std::string id = WaitForWindow("Lanscout Smoke");
-  ASSERT_FALSE(id.empty());
+  ASSERT_FALSE(id.empty()) << Said(probe);
   std::string props = X({"xprop", "-id", id});
   EXPECT_NE(props.find("_NET_WM_NAME(UTF8_STRING) = \"Lanscout Smoke\""), std::string::npos) << props;
   EXPECT_NE(props.find("WM_CLASS(STRING) = \"lanscout\", \"lanscout\""), std::string::npos) << props;
@@ -141,7 +141,7 @@ TEST_F(X11, ClicksReachTheWindowWhereTheWindowManagerPutItWithoutTellingIt) {
 
 TEST_F(X11, InputIsTakenInTheOrderItCame) {
   Process probe({kProbe, "smoke"}, options);
-  ASSERT_FALSE(WaitForWindow("Lanscout Smoke").empty());
+  ASSERT_FALSE(WaitForWindow("Lanscout Smoke").empty()) << Said(probe);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   // A drag given while the loop is held: the moves before and after the
   // press must not be merged across it.
@@ -163,7 +163,7 @@ TEST_F(X11, InputIsTakenInTheOrderItCame) {
 TEST_F(X11, TheMessageBoxIsAWindowThatEnterCloses) {
   Process probe({kProbe, "message", "Failed to create the configuration file!"}, options);
   std::string id = WaitForWindow("window_probe");
-  ASSERT_FALSE(id.empty());
+  ASSERT_FALSE(id.empty()) << Said(probe);
   std::string props = X({"xprop", "-id", id});
   EXPECT_EQ(props.find("_MOTIF_WM_HINTS"), std::string::npos);  // it keeps the window manager's frame
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
