@@ -81,8 +81,17 @@ struct UiState {
   uint64_t wakeups = 0;
 };
 
-UiState& Ui();
-bool OnUiThread();
+// Inline, as the look-ups of handles are: every message asks.
+inline UiState& Ui() {
+  static UiState* state = new UiState();
+  return *state;
+}
+// True on the UI thread, and before it is known.
+inline bool OnUiThread() {
+  const UiState& ui = Ui();
+  return !ui.uiThreadSet || ui.uiThread == std::this_thread::get_id();
+}
+// The calling thread becomes the UI thread unless one is known.
 void NoteUiThread();
 
 }  // namespace platform

@@ -18,27 +18,13 @@ TopLevelState::~TopLevelState() {
 // ---- handles -----------------------------------------------------------------------
 
 namespace {
-struct Slot {
-  uint32_t gen = 1;
-  enum Kind { kFree, kWindow, kExternal } kind = kFree;
-  void* ptr = nullptr;
-};
-
-// Handle values are (generation << 24) | index, so that a handle of a
-// destroyed window never names the window that reuses its slot.
-constexpr uint32_t kIndexBits = 24;
-
-std::vector<Slot>& Slots() {
-  static auto* slots = new std::vector<Slot>(1);
-  return *slots;
-}
 std::vector<uint32_t>& FreeSlots() {
   static auto* free = new std::vector<uint32_t>();
   return *free;
 }
 
-HWND NewHandle(Slot::Kind kind, void* ptr) {
-  std::vector<Slot>& slots = Slots();
+HWND NewHandle(HandleSlot::Kind kind, void* ptr) {
+  std::vector<HandleSlot>& slots = HandleSlots();
   uint32_t index;
   if (!FreeSlots().empty()) {
     index = FreeSlots().back();
@@ -47,51 +33,25 @@ HWND NewHandle(Slot::Kind kind, void* ptr) {
     index = static_cast<uint32_t>(slots.size());
     slots.emplace_back();
   }
-  Slot& s = slots[index];
+  HandleSlot& s = slots[index];
   s.kind = kind;
   s.ptr = ptr;
-  uintptr_t value = (static_cast<uintptr_t>(s.gen) << kIndexBits) | index;
+  uintptr_t value = (static_cast<uintptr_t>(s.gen) << kHandleIndexBits) | index;
   return reinterpret_cast<HWND>(value);
-}
-
-Slot* SlotOf(HWND hwnd) {
-  uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
-  uint32_t index = static_cast<uint32_t>(value & ((1u << kIndexBits) - 1));
-  uint64_t gen = value >> kIndexBits;
-  std::vector<Slot>& slots = Slots();
-  if (index == 0 || index >= slots.size()) return nullptr;
-  Slot& s = slots[index];
-  if (s.kind == Slot::kFree || s.gen != gen) return nullptr;
-  return &s;
 }
 }  // namespace
 
-HWND NewWindowHandle(WindowImpl* w) { return NewHandle(Slot::kWindow, w); }
-HWND NewExternalHandle(ExternalWindow* e) { return NewHandle(Slot::kExternal, e); }
+HWND NewWindowHandle(WindowImpl* w) { return NewHandle(HandleSlot::kWindow, w); }
+HWND NewExternalHandle(ExternalWindow* e) { return NewHandle(HandleSlot::kExternal, e); }
 
 void FreeHandle(HWND hwnd) {
-  Slot* s = SlotOf(hwnd);
+  HandleSlot* s = SlotOf(hwnd);
   if (!s) return;
-  s->kind = Slot::kFree;
+  s->kind = HandleSlot::kFree;
   s->ptr = nullptr;
   s->gen = (s->gen + 1) & 0xFFFFFF;
   if (s->gen == 0) s->gen = 1;
-  FreeSlots().push_back(static_cast<uint32_t>(s - Slots().data()));
-}
-
-WindowImpl* W(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  Slot* s = SlotOf(hwnd);
-  if (!s || s->kind != Slot::kWindow) return nullptr;
-  WindowImpl* w = static_cast<WindowImpl*>(s->ptr);
-  return w->destroyed ? nullptr : w;
-}
-
-ExternalWindow* External(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  Slot* s = SlotOf(hwnd);
-  if (!s || s->kind != Slot::kExternal) return nullptr;
-  return static_cast<ExternalWindow*>(s->ptr);
+  FreeSlots().push_back(static_cast<uint32_t>(s - HandleSlots().data()));
 }
 
 namespace {
@@ -125,22 +85,12 @@ ExternalWindow* RemoteWindow(const std::string& path) {
 
 // ---- state -------------------------------------------------------------------------------
 
-UiState& Ui() {
-  static UiState* state = new UiState();
-  return *state;
-}
-
 void NoteUiThread() {
   UiState& ui = Ui();
   if (!ui.uiThreadSet) {
     ui.uiThread = std::this_thread::get_id();
     ui.uiThreadSet = true;
   }
-}
-
-bool OnUiThread() {
-  UiState& ui = Ui();
-  return !ui.uiThreadSet || ui.uiThread == std::this_thread::get_id();
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,12 +110,48 @@ struct ExternalWindow {
 };
 
 // ---- handles ---------------------------------------------------------------------
+// Handle values are (generation << 24) | index into the table, so that a
+// handle of a destroyed window never names the window that reuses its slot.
+// The look-ups are inline: every message goes through them several times.
+constexpr uint32_t kHandleIndexBits = 24;
+
+struct HandleSlot {
+  uint32_t gen = 1;
+  enum Kind : uint8_t { kFree, kWindow, kExternal } kind = kFree;
+  void* ptr = nullptr;
+};
+
+inline std::vector<HandleSlot>& HandleSlots() {
+  static auto* slots = new std::vector<HandleSlot>(1);
+  return *slots;
+}
+
+// The slot a handle names, or null when it names none (any more).
+inline HandleSlot* SlotOf(HWND hwnd) {
+  uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
+  uint32_t index = static_cast<uint32_t>(value & ((1u << kHandleIndexBits) - 1));
+  uint64_t gen = value >> kHandleIndexBits;
+  std::vector<HandleSlot>& slots = HandleSlots();
+  if (index == 0 || index >= slots.size()) return nullptr;
+  HandleSlot& s = slots[index];
+  if (s.kind == HandleSlot::kFree || s.gen != gen) return nullptr;
+  return &s;
+}
+
 HWND NewWindowHandle(WindowImpl* w);
 HWND NewExternalHandle(ExternalWindow* e);
 void FreeHandle(HWND hwnd);
 // The live window of this process behind a handle, or null.
-WindowImpl* W(HWND hwnd);
-ExternalWindow* External(HWND hwnd);
+inline WindowImpl* W(HWND hwnd) {
+  HandleSlot* s = hwnd ? SlotOf(hwnd) : nullptr;
+  if (!s || s->kind != HandleSlot::kWindow) return nullptr;
+  auto* w = static_cast<WindowImpl*>(s->ptr);
+  return w->destroyed ? nullptr : w;
+}
+inline ExternalWindow* External(HWND hwnd) {
+  HandleSlot* s = hwnd ? SlotOf(hwnd) : nullptr;
+  return s && s->kind == HandleSlot::kExternal ? static_cast<ExternalWindow*>(s->ptr) : nullptr;
+}
 // The external window record for a display window or registry path
 // (created on first use, kept for the life of the process).
 ExternalWindow* ForeignWindow(unsigned long xid);

@@ -292,6 +292,8 @@ bool Reflect(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
 }  // namespace
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // No handler here takes a message of a window class (WM_USER and above).
+  if (message >= WM_USER) return FALSE;
   // The result of Default() in a handler that returns nothing; kept per
   // message, also when a handler sends further messages to this window or
   // deletes the object.
