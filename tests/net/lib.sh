@@ -5,7 +5,8 @@
 # own namespace besides creating and deleting the named namespaces.
 #
 # Source it, then:
-#   net_require      skip (exit 77) unless root and `ip netns` work
+#   net_require      skip (exit 77), saying why, unless root and what the
+#                    tests do with namespaces (add, exec, veth, bridge) work
 #   lan_bridge BR    a bridge BR in the LAN namespace
 #   lan_host NAME IF ADDR/LEN BR
 #                    namespace "$(ns NAME)" (made on first use) gets interface
@@ -67,17 +68,33 @@ trap 'status=$?; net_cleanup; exit $status' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Tries, in a namespace of its own, what the tests do: make a namespace,
+# run a command in it (`ip netns exec` makes / a slave mount and mounts a
+# /sys of its own, which fails where / is not a mount point, as in a plain
+# chroot), and cable it with a veth pair and a bridge. Skips with the
+# reason when one of them cannot work here.
 net_require() {
   if [[ $(id -u) -ne 0 ]]; then
     net_log "SKIP: network namespaces need root (run the tests as root)"
     exit $NET_SKIP
   fi
-  local probe="${NET_PREFIX}-probe"
-  if ! ip netns add "$probe" 2>/dev/null; then
-    net_log "SKIP: 'ip netns add' is not permitted here"
+  local probe="${NET_PREFIX}-probe" out
+  if ! out=$(ip netns add "$probe" 2>&1); then
+    net_log "SKIP: 'ip netns add' is not permitted here: ${out%%$'\n'*}"
     exit $NET_SKIP
   fi
-  ip netns delete "$probe"
+  local why=""
+  if ! out=$(ip netns exec "$probe" true 2>&1); then
+    why="'ip netns exec' cannot run a command in a namespace here: ${out%%$'\n'*}"
+  elif ! out=$({ ip -n "$probe" link add v0 type veth peer name v1 &&
+    ip -n "$probe" link add br0 type bridge; } 2>&1); then
+    why="veth pairs and bridges cannot be made here: ${out%%$'\n'*}"
+  fi
+  ip netns delete "$probe" 2>/dev/null || true
+  if [[ -n $why ]]; then
+    net_log "SKIP: $why"
+    exit $NET_SKIP
+  fi
 }
 
 ns() { printf '%s-%s' "$NET_PREFIX" "$1"; }

@@ -120,13 +120,23 @@ TEST(TextConv, PlainCLocaleReadsAsUtf8) {
   std::setlocale(LC_CTYPE, old.c_str());
 }
 
+// The ISO-8859-1 locale is made for the test, in a folder of its own that
+// LOCPATH points at, so the test needs no locale generated on the machine.
 TEST(TextConv, SingleByteLocale) {
+  TempDir locales;
+  std::string made = locales.path() + "/de_DE.ISO-8859-1";
+  testsupport::ProcessResult def =
+      testsupport::RunProcess({"localedef", "-c", "-i", "de_DE", "-f", "ISO-8859-1", made});
+  if (def.exitCode == -1 || def.exitCode == 127) GTEST_SKIP() << "localedef is missing (package locales)";
+  ASSERT_EQ(access((made + "/LC_CTYPE").c_str(), F_OK), 0) << "localedef: " << def.err;
   std::string old = std::setlocale(LC_CTYPE, nullptr);
-  if (!std::setlocale(LC_CTYPE, "de_DE.ISO-8859-1") && !std::setlocale(LC_CTYPE, "en_US.ISO-8859-1"))
-    GTEST_SKIP() << "no ISO-8859-1 locale generated on this machine";
-  EXPECT_EQ(AnsiToWide("Ger\xE4t"), L"Ger\u00E4t");
-  EXPECT_EQ(WideToAnsi(L"Ger\u00E4t \u8BBE"), "Ger\xE4t ?");
-  std::setlocale(LC_CTYPE, old.c_str());
+  {
+    ScopedEnv path("LOCPATH", locales.path().c_str());
+    ASSERT_TRUE(std::setlocale(LC_CTYPE, "de_DE.ISO-8859-1"));
+    EXPECT_EQ(AnsiToWide("Ger\xE4t"), L"Ger\u00E4t");
+    EXPECT_EQ(WideToAnsi(L"Ger\u00E4t \u8BBE"), "Ger\xE4t ?");
+    std::setlocale(LC_CTYPE, old.c_str());
+  }
 }
 
 class NamedMutex : public ::testing::Test {

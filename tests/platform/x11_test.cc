@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -175,6 +176,54 @@ TEST_F(X11, TheMessageBoxIsAWindowThatEnterCloses) {
   EXPECT_NE(r.err.find("Failed to create the configuration file!"), std::string::npos);
 }
 
+TEST_F(X11, ALostDisplayEndsTheProgramWithOneLine) {
+  Process probe({kProbe, "smoke"}, options);
+  ASSERT_FALSE(WaitForWindow("Lanscout Smoke").empty()) << Said(probe);
+  server->Stop();
+  testsupport::ProcessResult r = probe.Wait();
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "window_probe: lost the connection to the display \"" + display + "\"\n");
+}
+
+// What this process writes to stderr meanwhile.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    file_ = std::tmpfile();
+    dup2(fileno(file_), 2);
+  }
+  ~StderrCapture() { Stop(); }
+  std::string Stop() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+      std::rewind(file_);
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) text_.append(buf, n);
+      std::fclose(file_);
+      std::fputs(text_.c_str(), stderr);
+    }
+    return text_;
+  }
+
+ private:
+  int saved_ = -1;
+  std::FILE* file_ = nullptr;
+  std::string text_;
+};
+
+size_t CountLines(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // Last: it connects this process to the display, which goes away with the
 // fixture.
 TEST_F(X11, OtherProgramsWindowsAreListedWithTheirClassAndCanBeAskedToClose) {
@@ -182,6 +231,7 @@ TEST_F(X11, OtherProgramsWindowsAreListedWithTheirClassAndCanBeAskedToClose) {
   Process other({"xmessage", "-name", "xterm", "-title", "\\\\10.0.0.1 in a terminal", "text"}, options);
   ASSERT_FALSE(WaitForWindow("share on").empty()) << Said(manager);
   ASSERT_FALSE(WaitForWindow("in a terminal").empty()) << Said(other);
+  StderrCapture err;
   setenv("DISPLAY", display.c_str(), 1);
   unsetenv("LANSCOUT_BACKEND");
   WNDCLASSW wc{};
@@ -215,6 +265,16 @@ TEST_F(X11, OtherProgramsWindowsAreListedWithTheirClassAndCanBeAskedToClose) {
   EXPECT_TRUE(PostMessageW(seen.cabinet, WM_CLOSE, 0, 0));
   testsupport::ProcessResult closed = manager.Wait();
   EXPECT_NE(closed.exitCode, -1);  // it ended by itself
+  // Its window is gone: every look at it is an X error of one kind, which
+  // is reported once, and the answers are empty.
+  wchar_t text[64] = L"x";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(GetWindowTextW(seen.cabinet, text, 64), 0);
+    EXPECT_EQ(GetClassNameW(seen.cabinet, text, 64), 0);
+  }
+  std::string said = err.Stop();
+  EXPECT_EQ(CountLines(said, "X error: BadWindow"), 1u) << said;
+  EXPECT_EQ(CountLines(said, "X error"), CountLines(said, "\n")) << said;
   EXPECT_TRUE(other.started());
   DestroyWindow(own);
   other.Kill();

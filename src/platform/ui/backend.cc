@@ -56,13 +56,13 @@ Backend* Start(std::string* error) {
   return Current().get();
 }
 
+}  // namespace
+
 std::string ProgramName() {
   if (CWinApp* app = AfxGetApp())
     if (app->m_pszExeName && app->m_pszExeName[0]) return WideToAnsi(app->m_pszExeName);
   return program_invocation_short_name ? program_invocation_short_name : "lanscout";
 }
-
-}  // namespace
 
 Backend* CurrentBackend() { return Current().get(); }
 

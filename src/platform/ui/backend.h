@@ -127,6 +127,9 @@ class Backend {
   virtual bool IsOwnNativeId(unsigned long id) { return false; }
 };
 
+// The name the program's messages on stderr begin with.
+std::string ProgramName();
+
 // The backend once started, else null.
 Backend* CurrentBackend();
 // Starts the backend the environment asks for; on failure writes the one

@@ -3,9 +3,15 @@
 // described, asked to close).
 #include "platform/ui/x11/x11_backend.h"
 
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+
+#include <cstdio>
+#include <set>
+#include <utility>
 
 #include "platform/kernel/textconv.h"
 #include "platform/ui/loop.h"
@@ -14,7 +20,41 @@ namespace platform {
 namespace x11 {
 
 namespace {
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The name of a request of the core protocol, else its numbers.
+std::string RequestName(Display* dpy, const XErrorEvent& e) {
+  char name[128] = {};
+  std::string code = std::to_string(e.request_code);
+  if (e.request_code < 128) XGetErrorDatabaseText(dpy, "XRequest", code.c_str(), "", name, sizeof name);
+  if (name[0]) return name;
+  return "request " + code + "." + std::to_string(e.minor_code);
+}
+
+// An X error is written to stderr once per kind (request and error code):
+// a window of another program that went away while it was being read is
+// worth one line, not one per look at it. The program goes on.
+int ReportError(Display* dpy, XErrorEvent* e) {
+  static auto* seen = new std::set<std::pair<int, int>>();
+  if (!seen->insert({e->request_code * 256 + e->minor_code, e->error_code}).second) return 0;
+  char text[128] = {};
+  XGetErrorText(dpy, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "%s: X error: %s in %s (resource 0x%lx)\n", ProgramName().c_str(), text,
+               RequestName(dpy, *e).c_str(), e->resourceid);
+  std::fflush(stderr);
+  return 0;
+}
+
+// The display connection is gone (the X server ended or the connection
+// broke): nothing can be shown any more, so the program ends with one line
+// rather than waiting on a dead connection. It ends at once, without the
+// exit handlers, which could touch the connection again.
+int ConnectionLost(Display* dpy) {
+  std::fprintf(stderr, "%s: lost the connection to the display \"%s\"\n", ProgramName().c_str(),
+               DisplayString(dpy));
+  std::fflush(nullptr);
+  _exit(1);
+}
+
 }  // namespace
 
 X11Backend::X11Backend(Display* d) : dpy(d) {
@@ -22,7 +62,8 @@ X11Backend::X11Backend(Display* d) : dpy(d) {
   root = RootWindow(dpy, screen);
   visual = DefaultVisual(dpy, screen);
   depth = DefaultDepth(dpy, screen);
-  XSetErrorHandler(IgnoreErrors);
+  XSetErrorHandler(ReportError);
+  XSetIOErrorHandler(ConnectionLost);
   const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING",
                          "_MOTIF_WM_HINTS", "_NET_WM_ICON", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
                          "_NET_WM_STATE_HIDDEN", "_NET_ACTIVE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_SUPPORTED",
