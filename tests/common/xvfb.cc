@@ -47,9 +47,13 @@ std::string ReadDisplay(int fd) {
 
 // Starts Xvfb with the write end of `ready` as descriptor 3 (-displayfd
 // 3), its output to /dev/null. Whatever the caller blocks or ignores, the
-// server takes SIGTERM.
+// server takes SIGTERM. -noreset: an X server resets itself whenever its
+// last client leaves, and a client connecting meanwhile is refused, so a
+// test polling with short-lived tools (xdotool, xprop) while its program
+// starts would see that program fail to open the display.
 int SpawnServer(int ready, const std::string& screen, std::string* error) {
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-br"};
+  std::vector<std::string> args = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
+                                   screen,       "-nolisten",  "tcp", "-br",     "-noreset"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

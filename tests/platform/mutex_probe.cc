@@ -21,9 +21,13 @@ int main(int argc, char** argv) {
   std::puts(exists ? "exists" : "owned");
   std::fflush(stdout);
   if (std::strcmp(argv[1], "hold") == 0 && argc >= 5) {
-    if (FILE* f = std::fopen(argv[3], "w")) {
+    // Written whole under another name first: a reader that sees the
+    // marker sees all of it.
+    std::string partial = std::string(argv[3]) + ".partial";
+    if (FILE* f = std::fopen(partial.c_str(), "w")) {
       std::fputs(exists ? "exists" : "owned", f);
       std::fclose(f);
+      std::rename(partial.c_str(), argv[3]);
     }
     Sleep(static_cast<DWORD>(std::atoi(argv[4])) * 1000);
   }
