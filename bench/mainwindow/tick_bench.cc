@@ -4,11 +4,9 @@
 // already (the work of each second of a countdown on a busy network).
 // Discovery is not started: nothing leaves the process.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
+#include "common/work_folder.h"
 #include "discovery/device_store.h"
 #include "mainwindow/lanscout_dlg.h"
 #include "platform/controls/commctrl.h"
@@ -16,31 +14,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace hl = platform::headless;
 
 constexpr int kDevices = 2000;
-
-// The working folder of a start in a temporary XDG_DATA_HOME: the English
-// layout and the skin images.
-struct WorkFolder {
-  fs::path root;
-  WorkFolder() {
-    char pattern[] = "/tmp/lanscout-bench.XXXXXX";
-    root = mkdtemp(pattern);
-    fs::path work = root / "lanscout" / "TesqaSearchTools";
-    fs::create_directories(work / "Picture");
-    fs::path source = LANSCOUT_SOURCE_DIR;
-    fs::copy_file(source / "resources/layouts/150-en.xml", work / "WndLayoutInfo.xml");
-    for (const auto& entry : fs::directory_iterator(source / "resources/picture"))
-      fs::copy_file(entry.path(), work / "Picture" / entry.path().filename());
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
 
 void StoreDevices() {
   for (int i = 0; i < kDevices; ++i) {
@@ -56,7 +32,7 @@ void StoreDevices() {
 }
 
 struct Window {
-  WorkFolder folder;
+  testsupport::ScratchDataHome data{LANSCOUT_SOURCE_DIR};
   CLanscoutDlg dlg;
   Window() {
     hl::Use();

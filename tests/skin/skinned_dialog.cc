@@ -1,6 +1,6 @@
 #include "skin/skinned_dialog.h"
 
-#include <filesystem>
+#include "common/work_folder.h"
 
 #include "skin/lists.h"
 
@@ -69,14 +69,7 @@ void DressDeviceList(CSkinnedTestDlg& dlg, const std::wstring& pictures) {
 }
 
 std::wstring InstallLayout(const std::string& root, const std::string& layoutFile, const std::string& pictureDir) {
-  namespace fs = std::filesystem;
-  fs::path work = fs::path(root) / "lanscout" / "TesqaSearchTools";
-  fs::create_directories(work / "Picture");
-  fs::copy_file(layoutFile, work / "WndLayoutInfo.xml", fs::copy_options::overwrite_existing);
-  if (!pictureDir.empty())
-    for (const auto& entry : fs::directory_iterator(pictureDir))
-      fs::copy_file(entry.path(), work / "Picture" / entry.path().filename(), fs::copy_options::overwrite_existing);
-  return L"\\TesqaSearchTools\\WndLayoutInfo.xml";
+  return testsupport::InstallWorkFolder(root, layoutFile, pictureDir);
 }
 
 }  // namespace skintest

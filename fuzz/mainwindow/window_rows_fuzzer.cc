@@ -1,0 +1,77 @@
+// The main window fed device records made of arbitrary bytes, as the store
+// holds them after any answer a network could send: texts with control
+// characters and bytes that are no text, records that replace or remove
+// others, Refresh in between. Each input is a sequence of records (a type
+// byte, then the seven texts, each a length byte and its bytes); the window
+// lists them at a countdown tick and paints. It must neither crash nor list
+// an address twice. Headless; discovery is not started.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "common/work_folder.h"
+#include "discovery/device_store.h"
+#include "mainwindow/lanscout_dlg.h"
+#include "platform/controls/commctrl.h"
+#include "platform/ui/headless/headless.h"
+
+namespace {
+
+namespace hl = platform::headless;
+
+CLanscoutDlg* g_dlg = nullptr;
+
+// The next text of the input: a length byte, then up to that many bytes.
+std::string Take(const uint8_t*& p, const uint8_t* end) {
+  if (p == end) return std::string();
+  size_t n = std::min<size_t>(*p++, static_cast<size_t>(end - p));
+  std::string text(reinterpret_cast<const char*>(p), n);
+  p += n;
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static testsupport::ScratchDataHome data(LANSCOUT_SOURCE_DIR);
+  hl::Use();
+  InitCommonControls();
+  g_dlg = new CLanscoutDlg();
+  g_dlg->Create(IDD_LANSCOUT_DIALOG);
+  hl::Pump();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const uint8_t* p = data;
+  const uint8_t* end = data + size;
+  // Odd first byte: Refresh first (list and store emptied).
+  if (p != end && (*p++ & 1)) {
+    g_dlg->GetLayoutList(IDC_DEVICE_LIST)->DeleteAllItems();
+    GetDeviceStore().ClearDevices();
+  }
+  while (p != end) {
+    SearchDeviceInfo d = MakeSearchDeviceInfo();
+    d.nType = *p++ % 6;
+    char (*fields[])[SEARCH_DEVICE_TEXT_SIZE] = {&d.szID,    &d.szIP,       &d.szHostName, &d.szProduct,
+                                                 &d.szExtra, &d.szFirmware, &d.szVendor};
+    for (auto* field : fields) SetDeviceText(*field, Take(p, end));
+    HandleDeviceReport(d, 0);
+  }
+  g_dlg->UpdateDeviceList();
+  hl::Pump();
+
+  CListCtrl* list = g_dlg->GetLayoutList(IDC_DEVICE_LIST);
+  std::set<std::wstring> addresses;
+  for (int i = 0; i < list->GetItemCount(); ++i)
+    if (!addresses.insert(list->GetItemText(i, 1)).second) std::abort();
+  // Keep the list from growing without bound across inputs.
+  if (list->GetItemCount() > 500) {
+    list->DeleteAllItems();
+    GetDeviceStore().ClearDevices();
+  }
+  return 0;
+}
