@@ -2,9 +2,10 @@
 // holds them after any answer a network could send: texts with control
 // characters and bytes that are no text, records that replace or remove
 // others, Refresh in between. Each input is a sequence of records (a type
-// byte, then the seven texts, each a length byte and its bytes); the window
-// lists them at a countdown tick and paints. It must neither crash nor list
-// an address twice. Headless; discovery is not started.
+// byte, four bytes of the address, then the six other texts, each a length
+// byte and its bytes); the window lists them at a countdown tick and paints.
+// It must neither crash nor list an address twice. Headless; discovery is
+// not started.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,13 +28,18 @@ CLanscoutDlg* g_dlg = nullptr;
 // The next text of the input: a length byte, then up to that many bytes.
 std::string Take(const uint8_t*& p, const uint8_t* end) {
   if (p == end) return std::string();
-  size_t n = std::min<size_t>(*p++, static_cast<size_t>(end - p));
+  size_t wanted = *p++;
+  size_t n = std::min(wanted, static_cast<size_t>(end - p));
   std::string text(reinterpret_cast<const char*>(p), n);
   p += n;
   return text;
 }
 
 }  // namespace
+
+// Fontconfig keeps the patterns of its caches behind offsets instead of
+// pointers, so the leak checker cannot see that they are reachable.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static testsupport::ScratchDataHome data(LANSCOUT_SOURCE_DIR);
@@ -56,9 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (p != end) {
     SearchDeviceInfo d = MakeSearchDeviceInfo();
     d.nType = *p++ % 6;
-    char (*fields[])[SEARCH_DEVICE_TEXT_SIZE] = {&d.szID,    &d.szIP,       &d.szHostName, &d.szProduct,
-                                                 &d.szExtra, &d.szFirmware, &d.szVendor};
-    for (auto* field : fields) SetDeviceText(*field, Take(p, end));
+    // The address is what the protocols keep: a dotted IPv4 address (the
+    // sender's, or a LOCATION host that is one).
+    std::string ip;
+    for (int i = 0; i < 4; ++i) ip += (i ? "." : "") + std::to_string(p != end ? *p++ : 0);
+    SetDeviceText(d.szIP, ip);
+    char (*texts[])[SEARCH_DEVICE_TEXT_SIZE] = {&d.szID, &d.szHostName, &d.szProduct, &d.szExtra, &d.szFirmware,
+                                                &d.szVendor};
+    for (auto* text : texts) SetDeviceText(*text, Take(p, end));
     HandleDeviceReport(d, 0);
   }
   g_dlg->UpdateDeviceList();
