@@ -38,8 +38,12 @@ std::string Take(const uint8_t*& p, const uint8_t* end) {
 }  // namespace
 
 // Fontconfig keeps the patterns of its caches behind offsets instead of
-// pointers, so the leak checker cannot see that they are reachable.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// pointers, so the leak checker cannot see that they are reachable; Pango's
+// fontconfig font map holds on to them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libpangoft2-1.0.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static testsupport::ScratchDataHome data(LANSCOUT_SOURCE_DIR);
