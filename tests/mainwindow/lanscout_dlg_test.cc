@@ -378,6 +378,8 @@ TEST_F(MainWindow, BadDeviceTextsAndManyDevicesAreListedWithoutHarm) {
   EXPECT_EQ(rows[1], "a\tb\nc\x1b[31m\x7f|10.2.0.1|\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
   ClickRow(dlg, 0);
   hl::Pump();
+  // What such rows look like (looked at, not compared).
+  EXPECT_TRUE(hl::SavePng(dlg, std::string(LANSCOUT_BINARY_DIR) + "/tests/mainwindow/odd-texts.png"));
 
   // 2000 devices: all listed at the next tick, the last stored on top.
   for (int i = 0; i < 2000; ++i)
