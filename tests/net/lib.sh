@@ -192,18 +192,16 @@ expect_eq() {
 count_lines() { grep -c -F -- "$2" "$1" || true; }
 
 # A virtual X server and a window manager in a host's namespace, for tests
-# that drive real windows from outside (BUILD names the build folder). The
-# server comes from the tests' Xvfb helper (with_xvfb): Xvfb picks a free
-# display itself and reports it once it accepts connections, and is stopped
-# with SIGTERM and waited for when the helper is stopped with the other
-# background processes. Openbox publishes its root properties before it
-# takes requests, and a window mapped in between is never managed, so this
-# returns only once openbox has shown a probe window.
+# that drive real windows from outside (needs BUILD, the build folder). The
+# server is the tests' own (with_xvfb: Xvfb picks a free display and reports
+# it once it accepts connections, and is stopped with SIGTERM); it and
+# openbox are stopped with the other background processes. Openbox publishes
+# its root properties before it takes requests, and a window mapped in
+# between is never managed, so this returns only once openbox has shown a
+# probe window.
 x_desktop() {
   local host=$1 display="$NET_TMP/xvfb-$1.display" probe try
-  local with_xvfb="${BUILD:?x_desktop needs BUILD}/tests/common/with_xvfb"
-  [[ -x $with_xvfb ]] || net_fail "$with_xvfb is not built"
-  bg_ns "$host" "$NET_TMP/xvfb-$1.log" "$with_xvfb" -s 1024x768x24 --display-file "$display"
+  bg_ns "$host" "$NET_TMP/xvfb-$1.log" "$BUILD/tests/common/with_xvfb" -s 1024x768x24 --display-file "$display"
   wait_for 20 "Xvfb" test -s "$display"
   X=(DISPLAY=":$(head -n1 "$display")")
   bg_ns "$host" "$NET_TMP/openbox-$1.log" env "${X[@]}" openbox --sm-disable
