@@ -24,13 +24,14 @@ void CBackgroundSnapshot::Take(CDC* source, int x, int y, int width, int height)
   m_height = h;
   m_dc.CreateCompatibleDC(source);
   m_bitmap.CreateCompatibleBitmap(source, m_width, m_height);
-  m_old = m_dc.SelectObject(&m_bitmap);
+  CBitmap* old = m_dc.SelectObject(&m_bitmap);
+  m_old = old ? old->GetSafeHandle() : nullptr;
   m_dc.BitBlt(0, 0, m_width, m_height, source, x, y, SRCCOPY);
 }
 
 void CBackgroundSnapshot::Release() {
   s_heldBytes -= static_cast<size_t>(m_width) * m_height * 4;
-  if (m_old) m_dc.SelectObject(m_old);
+  if (m_old) ::SelectObject(m_dc.GetSafeHdc(), m_old);
   m_old = nullptr;
   m_dc.DeleteDC();
   m_bitmap.DeleteObject();

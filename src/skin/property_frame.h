@@ -67,7 +67,10 @@ class CBackgroundSnapshot {
  private:
   CDC m_dc;
   CBitmap m_bitmap;
-  CBitmap* m_old = nullptr;
+  // The bitmap the context held before ours, by handle: the wrapper object
+  // SelectObject answers with is a temporary one that the loop frees when
+  // it next idles, long before the snapshot goes.
+  HGDIOBJ m_old = nullptr;
   int m_width = 0;
   int m_height = 0;
   static size_t s_heldBytes;  // by all snapshots
