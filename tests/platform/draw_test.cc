@@ -2,6 +2,7 @@
 // one-pixel outlines, images, gradients, text), regions and window shapes,
 // checked at chosen pixels.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -180,6 +181,29 @@ TEST_F(Gdi, FontsTakeTheirHeightAndCutLongFaceNames) {
   EXPECT_GT(s.cx, 0);  // GDI falls back to its default face
   SelectObject(c.dc(), old);
   DeleteObject(f2);
+}
+
+// A font of any height and a rectangle anywhere give measures in range: a
+// font asked for at -2^31 pixels is the largest one, and DrawText sizes a
+// rectangle at the ends of the coordinates without going past them.
+TEST_F(Gdi, MeasuresOfExtremeFontsAndRectanglesStayInRange) {
+  Canvas c(10, 10);
+  LOGFONTW lf{};
+  lf.lfHeight = INT32_MIN;
+  wcscpy(lf.lfFaceName, L"Tahoma");
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(c.dc(), font);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
+  EXPECT_GT(tm.tmHeight, 2048);
+  EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 2048);
+  RECT r{INT32_MAX - 5, INT32_MIN, INT32_MAX, INT32_MAX};
+  int height = DrawTextW(c.dc(), L"Wide text", -1, &r, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_GT(height, tm.tmHeight);  // wrapped into several lines
+  EXPECT_EQ(r.right, INT32_MAX);
+  EXPECT_EQ(r.bottom, INT32_MIN + height);
+  SelectObject(c.dc(), old);
+  DeleteObject(font);
 }
 
 TEST_F(Gdi, BitmapsFromFilesAndIconsFromTheResources) {

@@ -92,7 +92,9 @@ HFONT MakeFont(const LOGFONTW& lf, bool stock) {
   } else {
     em = EmForCellHeight(families, weight, italic, 12);
   }
-  f->pixelSize = em;
+  // The size the font is drawn at: any size a program asks for is taken,
+  // the largest as kMaxFontPixels (so that its measures stay in range).
+  f->pixelSize = std::clamp(em, 1.0, double(kMaxFontPixels));
   f->desc = NewFontDescription(families, em, weight, italic);
   f->stock = stock;
   return Track(f);

@@ -2,6 +2,7 @@
 // with its formats, and the measures of text and fonts.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
 
 #include "platform/ui/device_context.h"
@@ -35,6 +36,18 @@ int SetBkMode(HDC dc, int mode) {
 int GetBkMode(HDC dc) { return IsLiveDC(dc) ? dc->bkMode : 0; }
 
 namespace {
+// A measure in pixels as a LONG: rounded up, and held in the LONG range
+// whatever the text or font.
+LONG CeilToLong(double v) {
+  if (!(v > INT32_MIN)) return INT32_MIN;
+  return static_cast<LONG>(std::min(std::ceil(v), double(INT32_MAX)));
+}
+
+// a + b held in the LONG range: rectangles may lie anywhere.
+LONG AddClamped(LONG a, int64_t b) {
+  return static_cast<LONG>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+
 HFONT__* DcFont(HDC dc) {
   GdiObject* o = LiveGdiObject(dc->font);
   return o && o->kind == GdiKind::kFont ? static_cast<HFONT__*>(o) : static_cast<HFONT__*>(DefaultGuiFont());
@@ -120,7 +133,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format) {
   TextRequest r = DcText(dc, s.c_str(), s.size());
   r.x = rect->left;
   r.y = rect->top;
-  int w = rect->right - rect->left, h = rect->bottom - rect->top;
+  int w = AddClamped(rect->right, -int64_t{rect->left}), h = AddClamped(rect->bottom, -int64_t{rect->top});
   r.wrap = (format & DT_WORDBREAK) && !single;
   r.width = (r.wrap || (format & (DT_CENTER | DT_RIGHT | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))
                 ? std::max(w, 1)
@@ -136,10 +149,10 @@ int DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format) {
   if (!(format & DT_CALCRECT) && (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && !r.wrap)
     r.trim = (format & DT_WORD_ELLIPSIS) ? Trim::kEllipsisWord : Trim::kEllipsisCharacter;
   LaidOutText t(r);
-  int height = static_cast<int>(std::ceil(t.boxHeight));
+  int height = CeilToLong(t.boxHeight);
   if (format & DT_CALCRECT) {
-    rect->right = rect->left + static_cast<int>(std::ceil(t.boxWidth));
-    rect->bottom = rect->top + height;
+    rect->right = AddClamped(rect->left, CeilToLong(t.boxWidth));
+    rect->bottom = AddClamped(rect->top, height);
     return height;
   }
   DrawLaidOut(dc, t, (format & DT_NOCLIP) ? nullptr : rect, dc->bkMode == OPAQUE);
@@ -151,8 +164,8 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, LPSIZE size) {
   TextRequest r = DcText(dc, text, static_cast<size_t>(length));
   LaidOutText t(r);
   FontMetrics m = MetricsOf(DcFont(dc)->desc);
-  size->cx = static_cast<LONG>(std::ceil(t.boxWidth - 0.01));
-  size->cy = static_cast<LONG>(std::ceil(std::max(t.boxHeight, m.lineHeight) - 0.01));
+  size->cx = CeilToLong(t.boxWidth - 0.01);
+  size->cy = CeilToLong(std::max(t.boxHeight, m.lineHeight) - 0.01);
   return TRUE;
 }
 
