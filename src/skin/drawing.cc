@@ -98,12 +98,12 @@ CRect BoundedArea(const RECT& rect) {
 COffscreenBuffer::COffscreenBuffer(CDC* target, const RECT& area) : m_area(BoundedArea(area)) {
   m_dc.CreateCompatibleDC(target);
   m_bitmap.CreateCompatibleBitmap(target, m_area.Width(), m_area.Height());
-  m_old = m_dc.SelectObject(&m_bitmap);
+  m_old = ::SelectObject(m_dc.GetSafeHdc(), m_bitmap.m_hObject);
   m_dc.SetViewportOrg(-m_area.left, -m_area.top);
 }
 
 COffscreenBuffer::~COffscreenBuffer() {
-  if (m_old) m_dc.SelectObject(m_old);
+  if (m_old) ::SelectObject(m_dc.GetSafeHdc(), m_old);
   m_dc.DeleteDC();
   m_bitmap.DeleteObject();
 }

@@ -110,7 +110,9 @@ class COffscreenBuffer {
  private:
   CDC m_dc;
   CBitmap m_bitmap;
-  CBitmap* m_old = nullptr;
+  // The bitmap the context had: its handle, as the wrapper SelectObject
+  // answers with is a temporary one that the loop frees when it is idle.
+  HGDIOBJ m_old = nullptr;
   CRect m_area;
 };
 
