@@ -1,12 +1,13 @@
 # Everyday commands; see the README.
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 15
 
-.PHONY: all setup configure build run test bench demo install uninstall package fuzz fuzz-build fuzz-smoke clean
+.PHONY: all setup configure build run test test-sanitize bench demo install uninstall package fuzz fuzz-build fuzz-smoke clean
 
 all: build
 
@@ -26,6 +27,17 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_FLAGS)
 	@$(MAKE) --no-print-directory fuzz-smoke
+
+# The whole suite built with the address and undefined-behaviour sanitizers
+# in a tree of its own, with leak detection; undefined behaviour fails the
+# test. The programs carry these settings and the suppressions of
+# tests/lsan.supp (the two things that live until the process ends on
+# purpose) themselves: cmake/SanitizerDefaults.cmake.
+test-sanitize: setup
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLANSCOUT_SANITIZE=address,undefined -DLANSCOUT_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_FLAGS)
 
 bench: build
 	scripts/bench $(BUILD)
@@ -82,4 +94,4 @@ fuzz: fuzz-build
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)
