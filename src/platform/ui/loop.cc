@@ -81,11 +81,6 @@ void ProcessSentMessages() {
   }
 }
 
-uint64_t MonotonicMs() {
-  using namespace std::chrono;
-  static const steady_clock::time_point start = steady_clock::now();
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
 
 Timer* DueTimer(uint64_t now) {
   Timer* best = nullptr;
@@ -215,10 +210,14 @@ void InstallWindowLayer() {
 
 uint64_t Now() {
   if (Backend* b = CurrentBackend()) return b->NowMs();
-  return MonotonicMs();
+  return MonotonicClockMs();
 }
 
-uint64_t MonotonicClockMs() { return MonotonicMs(); }
+uint64_t MonotonicClockMs() {
+  using namespace std::chrono;
+  static const steady_clock::time_point start = steady_clock::now();
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
 
 void Wake() {
   uint64_t one = 1;
