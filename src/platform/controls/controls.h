@@ -21,6 +21,7 @@
 class CButton : public CWnd {
  public:
   // A "button" window; `style` holds the button type (BS_*) and WS_ bits.
+  using CWnd::Create;
   BOOL Create(LPCWSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
@@ -44,6 +45,7 @@ class CButton : public CWnd {
 class CScrollBar : public CWnd {
  public:
   // SBS_VERT or SBS_HORZ in `style`.
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
@@ -63,6 +65,7 @@ class CScrollBar : public CWnd {
 
 class CHeaderCtrl : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   int GetItemCount() const { return static_cast<int>(SendMessage(HDM_GETITEMCOUNT)); }
@@ -92,7 +95,9 @@ class CListCtrl : public CWnd {
   CListCtrl();
   ~CListCtrl() override;
 
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  using CWnd::CreateEx;
   BOOL CreateEx(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   // Extended list styles (LVS_EX_*).
@@ -197,6 +202,7 @@ class CListCtrl : public CWnd {
 class CToolTipCtrl : public CWnd {
  public:
   // A tooltip owned by `parent`'s window (TTS_* in `style`).
+  using CWnd::Create;
   BOOL Create(CWnd* parent, DWORD style = 0);
 
   void Activate(BOOL active) { SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(active)); }
