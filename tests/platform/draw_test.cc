@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 
+#include "common/bmp_file.h"
 #include "common/process.h"
 #include "platform/kernel/app.h"
 #include "platform/ui/gdiplus.h"
@@ -57,30 +57,7 @@ class Canvas {
   HGDIOBJ old_;
 };
 
-// A 24-bit bottom-up BMP file of the given pixels (rows from the top).
-void WriteBmp(const std::string& path, int w, int h, const std::vector<COLORREF>& px) {
-  int stride = (w * 3 + 3) & ~3;
-  std::vector<unsigned char> file(54 + stride * h, 0);
-  auto put32 = [&](int off, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[off + i] = (v >> (8 * i)) & 0xFF;
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, w);
-  put32(22, h);
-  file[26] = 1;
-  file[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      COLORREF c = px[y * w + x];
-      unsigned char* p = &file[54 + (h - 1 - y) * stride + x * 3];
-      p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
-    }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<char*>(file.data()), file.size());
-}
+using testsupport::WriteBmp;
 
 using Gdi = UiTest;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bmp_file.h"
 #include "common/process.h"
 #include "platform/ui_fixture.h"
 #include "platform/ui/gdiplus.h"
@@ -26,7 +27,7 @@ class CPatternParent : public CWnd {
 };
 
 // A 24-bit BMP file of `w` x `h` pixels given row by row from the top.
-void WriteBmp(const std::string& path, int w, int h, const std::vector<COLORREF>& pixels);
+using testsupport::WriteBmp;
 // A strip of `frames` frames of `frameWidth` x `h` pixels, frame k filled
 // with colours[k]; `extra` columns of colour `tail` follow the last frame.
 void WriteStrip(const std::string& path, int frameWidth, int h, const std::vector<COLORREF>& colours,
