@@ -23,6 +23,13 @@ void TrackClientSize(CWnd* wnd, CBasicPropertyFrame* frame, int cx, int cy) {
   wnd->GetClientRect(&frame->m_clientRect);
 }
 
+void skin::TrackMouseOnce(CWnd* wnd, int32_t& tracking) {
+  if (tracking) return;
+  tracking = 1;
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, wnd->m_hWnd, kSkinHoverTime};
+  tracking = ::_TrackMouseEvent(&track) ? 1 : 0;
+}
+
 // ---- CBasicCtrl -----------------------------------------------------------------------
 
 CBasicCtrl::CBasicCtrl() = default;

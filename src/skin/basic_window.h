@@ -10,6 +10,9 @@
 // client area, on the dialog itself or on a CBasicCtrl lying there: the
 // press becomes WM_NCLBUTTONDOWN with HTCAPTION, which makes the platform
 // move the window until the button is released.
+//
+// Beside them: the size tracking of controls and dialogs, and the mouse
+// tracking that the buttons, headers and lists share.
 #pragma once
 
 #include <string>
@@ -31,6 +34,19 @@ constexpr int kRegionScanRows = 35;
 // applied, OnParentResized hears the change of the client size since the
 // last time; then the client rectangle is kept.
 void TrackClientSize(CWnd* wnd, CBasicPropertyFrame* frame, int cx, int cy);
+
+// The hover time the skinned windows ask the platform for, in milliseconds.
+constexpr DWORD kSkinHoverTime = 1;
+
+namespace skin {
+
+// The mouse tracking of the buttons, headers and lists: while `tracking`
+// is 0, sets it to 1 and asks for hover and leave reports of `wnd` with
+// kSkinHoverTime; `tracking` keeps the request's result (0 when refused,
+// so that the next move asks again).
+void TrackMouseOnce(CWnd* wnd, int32_t& tracking);
+
+}  // namespace skin
 
 class CBasicCtrl : public CWnd, public CBasicPropertyFrame {
  public:

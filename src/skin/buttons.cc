@@ -4,6 +4,7 @@
 
 #include "platform/controls/commctrl.h"
 #include "platform/kernel/app.h"
+#include "skin/basic_window.h"
 #include "skin/drawing.h"
 
 using namespace Gdiplus;
@@ -55,11 +56,7 @@ LRESULT CBasicButton::OnSetCheck(WPARAM state) {
 }
 
 void CBasicButton::OnMouseMove(UINT flags, CPoint point) {
-  if (!m_hover) {
-    m_hover = 1;
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWnd, kButtonHoverTime};
-    m_hover = ::_TrackMouseEvent(&track) ? 1 : 0;
-  }
+  skin::TrackMouseOnce(this, m_hover);
   OnMouseMoveHook(flags, point);
   CButton::OnMouseMove(flags, point);
 }

@@ -28,9 +28,6 @@
 // its id, lParam 0.
 #define WM_RADIOBOX_CHECKED (WM_USER + 1101)
 
-// The hover time the buttons ask the platform for, in milliseconds.
-constexpr DWORD kButtonHoverTime = 1;
-
 class CBasicButton : public CButton, public CBasicPropertyFrame {
  public:
   CBasicButton();

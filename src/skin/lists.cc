@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "skin/basic_window.h"
+
 using namespace Gdiplus;
 
 // ---- CBasicListCtrl --------------------------------------------------------------------
@@ -130,13 +132,6 @@ void SubclassListHeader(CListCtrl* list, CHeaderCtrl& header) {
   if (header.m_hWnd || !list->m_hWnd) return;
   HWND hwnd = reinterpret_cast<HWND>(list->SendMessage(LVM_GETHEADER));
   if (hwnd) header.SubclassWindow(hwnd);
-}
-
-void TrackMouseOnce(CWnd* wnd, int32_t& tracking) {
-  if (tracking) return;
-  tracking = 1;
-  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, wnd->m_hWnd, 1};
-  tracking = _TrackMouseEvent(&track) ? 1 : 0;
 }
 
 }  // namespace skin

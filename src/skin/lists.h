@@ -88,10 +88,6 @@ void LoadSizedImage(const std::wstring& path, GdipImagePtr& image, int32_t& widt
 void DrawHeaderItemsShifted(Gdiplus::GpGraphics* graphics, CHeaderCtrl* header, Gdiplus::GpImage* separator,
                             int shift, int separatorDy, const Gdiplus::GpFont* font, Gdiplus::ARGB textColor);
 
-// Asks once for hover and leave reports of `wnd` (1 ms hover time) while
-// `tracking` is 0; `tracking` keeps the request's result.
-void TrackMouseOnce(CWnd* wnd, int32_t& tracking);
-
 // Lets `header` take over the list's header window, unless it has a window
 // already or the list has no header (yet).
 void SubclassListHeader(CListCtrl* list, CHeaderCtrl& header);
