@@ -74,8 +74,19 @@ void CBasicButton::OnMouseLeave() {
   CButton::OnMouseLeave();
 }
 
+namespace {
+
+// The frame of the normal, hover, pressed, disabled run for the item's
+// state: disabled wins over pressed, pressed over hover.
+int PointerStateFrame(UINT itemState, int32_t hover) {
+  if (itemState & ODS_DISABLED) return 3;
+  if (itemState & ODS_SELECTED) return 2;
+  return hover ? 1 : 0;
+}
+
+}  // namespace
+
 int CBasicButton::StateFrame(UINT itemState) const {
-  bool disabled = (itemState & ODS_DISABLED) != 0, pressed = (itemState & ODS_SELECTED) != 0;
   switch (m_statusCount) {
     case 2:
       return m_checked ? 1 : 0;
@@ -83,7 +94,7 @@ int CBasicButton::StateFrame(UINT itemState) const {
       if (m_checked) return 4;
       [[fallthrough]];
     case 4:
-      return disabled ? 3 : pressed ? 2 : m_hover ? 1 : 0;
+      return PointerStateFrame(itemState, m_hover);
     default:
       return -1;
   }
@@ -130,12 +141,11 @@ CDriftButton::CDriftButton() { RegisterSkinButtonClass(L"DriftButton"); }
 CCheckBoxButton::CCheckBoxButton() { RegisterSkinButtonClass(L"CheckBoxButton"); }
 
 int CCheckBoxButton::StateFrame(UINT itemState) const {
-  bool disabled = (itemState & ODS_DISABLED) != 0, pressed = (itemState & ODS_SELECTED) != 0;
   switch (m_statusCount) {
     case 2:
       return m_checked ? 1 : 0;
     case 8:
-      return (m_checked ? 4 : 0) + (disabled ? 3 : pressed ? 2 : m_hover ? 1 : 0);
+      return (m_checked ? 4 : 0) + PointerStateFrame(itemState, m_hover);
     default:
       return -1;
   }
