@@ -332,8 +332,11 @@ int CShowTaskListCtrl::StatusFrame(const std::wstring& status, const std::wstrin
 }
 
 std::wstring CShowTaskListCtrl::CellText(int row, int column) const {
-  if (column == kPercentColumn && GetItemText(row, kStatusColumn) == L"J")
-    return GetItemText(row, kPercentValueColumn) + L"%";
+  return CellText(row, column, column == kPercentColumn ? GetItemText(row, kStatusColumn) : std::wstring());
+}
+
+std::wstring CShowTaskListCtrl::CellText(int row, int column, const std::wstring& status) const {
+  if (column == kPercentColumn && status == L"J") return GetItemText(row, kPercentValueColumn) + L"%";
   return GetItemText(row, column);
 }
 
@@ -673,9 +676,7 @@ void CShowTaskListCtrl::DrawCells(RowPaint& paint, int row, int64_t top, const s
     left += width;
     if (width <= 0) continue;
     int column = static_cast<int>(c);
-    std::wstring text = column == kPercentColumn && status == L"J"
-                            ? GetItemText(row, kPercentValueColumn) + L"%"
-                            : GetItemText(row, column);
+    std::wstring text = CellText(row, column, status);
     if (column == kPercentColumn && EndsWithPercent(text)) {
       if (m_percentOffset.x >= width) continue;
       RectF box{static_cast<REAL>(cellLeft + m_percentOffset.x - hpos), static_cast<REAL>(top + m_percentOffset.y),
