@@ -296,15 +296,21 @@ int CShowTaskListCtrl::HitTestRow(int y) const {
   return row >= 0 && row < g.count ? static_cast<int>(row) : -1;
 }
 
-int CShowTaskListCtrl::HitTestColumn(int x) const {
-  if (!m_hWnd) return -1;
+std::vector<int> CShowTaskListCtrl::ColumnWidths() const {
   CHeaderCtrl* header = GetHeaderCtrl();
   int count = header ? header->GetItemCount() : 0;
+  std::vector<int> widths;
+  for (int c = 0; c < count; ++c) widths.push_back(GetColumnWidth(c));
+  return widths;
+}
+
+int CShowTaskListCtrl::HitTestColumn(int x) const {
+  if (!m_hWnd) return -1;
+  std::vector<int> widths = ColumnWidths();
   int64_t start = -static_cast<int64_t>(ScrollPosition(m_hScroll));
-  for (int c = 0; c < count; ++c) {
-    int width = GetColumnWidth(c);
-    if (x >= start && x < start + width) return c;
-    start += width;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    if (x >= start && x < start + widths[c]) return static_cast<int>(c);
+    start += widths[c];
   }
   return -1;
 }
@@ -551,9 +557,7 @@ void CShowTaskListCtrl::LayoutScrollBars(bool resetPositions) {
   if (g.count > 0) {
     int64_t height = client.Height() - static_cast<int64_t>(m_headerHeight);
     int vNeed = totalHeight > height ? 1 : totalHeight > height - m_hScrollHeight ? 2 : 3;
-    CHeaderCtrl* header = GetHeaderCtrl();
-    int columns = header ? header->GetItemCount() : 0;
-    for (int c = 0; c < columns; ++c) totalWidth += GetColumnWidth(c);
+    for (int width : ColumnWidths()) totalWidth += width;
     int64_t width = client.Width();
     int hNeed = totalWidth > width ? 1 : totalWidth <= width - m_vScrollWidth ? 3 : 2;
     // Bars shown by (vertical need, horizontal need): both for (1, 1), (1, 2)
@@ -613,9 +617,7 @@ void CShowTaskListCtrl::DrawListItems(CDC* dc) {
   GdipFillRectangleI(paint.graphics, background.get(), 0, itemsTop, paint.client.Width(),
                      paint.client.Height() - itemsTop);
   paint.geometry = CurrentGeometry();
-  CHeaderCtrl* header = GetHeaderCtrl();
-  int columns = header ? header->GetItemCount() : 0;
-  for (int c = 0; c < columns; ++c) paint.widths.push_back(GetColumnWidth(c));
+  paint.widths = ColumnWidths();
   paint.textBrush = skin::MakeSolidBrush(m_textColor);
   paint.selectedBrush = skin::MakeSolidBrush(m_selectedRowColor);
   paint.linePen = skin::MakePen(m_rowLineColor);

@@ -132,6 +132,8 @@ class CShowTaskListCtrl : public CBasicDrawListCtrl {
   struct RowPaint;
 
   Geometry CurrentGeometry() const;
+  // The columns' widths, from the first.
+  std::vector<int> ColumnWidths() const;
   // CellText with the row's status letter already read (a paint has it).
   std::wstring CellText(int row, int column, const std::wstring& status) const;
   void CreateScrollBars();
