@@ -19,31 +19,21 @@ class CWnd;
 
 namespace skin {
 
-struct GdipImageDeleter {
-  void operator()(Gdiplus::GpImage* p) const { Gdiplus::GdipDisposeImage(p); }
-};
-struct GdipFontDeleter {
-  void operator()(Gdiplus::GpFont* p) const { Gdiplus::GdipDeleteFont(p); }
-};
-struct GdipBrushDeleter {
-  void operator()(Gdiplus::GpBrush* p) const { Gdiplus::GdipDeleteBrush(p); }
-};
-struct GdipPenDeleter {
-  void operator()(Gdiplus::GpPen* p) const { Gdiplus::GdipDeletePen(p); }
-};
-struct GdipFormatDeleter {
-  void operator()(Gdiplus::GpStringFormat* p) const { Gdiplus::GdipDeleteStringFormat(p); }
-};
-struct GdipGraphicsDeleter {
-  void operator()(Gdiplus::GpGraphics* p) const { Gdiplus::GdipDeleteGraphics(p); }
+// Releases a GDI+ object with the function that frees its kind.
+template <auto Release>
+struct GdipDeleter {
+  template <class T>
+  void operator()(T* p) const {
+    Release(p);
+  }
 };
 
-typedef std::unique_ptr<Gdiplus::GpBitmap, GdipImageDeleter> GdipImagePtr;
-typedef std::unique_ptr<Gdiplus::GpFont, GdipFontDeleter> GdipFontPtr;
-typedef std::unique_ptr<Gdiplus::GpBrush, GdipBrushDeleter> GdipBrushPtr;
-typedef std::unique_ptr<Gdiplus::GpPen, GdipPenDeleter> GdipPenPtr;
-typedef std::unique_ptr<Gdiplus::GpStringFormat, GdipFormatDeleter> GdipFormatPtr;
-typedef std::unique_ptr<Gdiplus::GpGraphics, GdipGraphicsDeleter> GdipGraphicsPtr;
+typedef std::unique_ptr<Gdiplus::GpBitmap, GdipDeleter<Gdiplus::GdipDisposeImage>> GdipImagePtr;
+typedef std::unique_ptr<Gdiplus::GpFont, GdipDeleter<Gdiplus::GdipDeleteFont>> GdipFontPtr;
+typedef std::unique_ptr<Gdiplus::GpBrush, GdipDeleter<Gdiplus::GdipDeleteBrush>> GdipBrushPtr;
+typedef std::unique_ptr<Gdiplus::GpPen, GdipDeleter<Gdiplus::GdipDeletePen>> GdipPenPtr;
+typedef std::unique_ptr<Gdiplus::GpStringFormat, GdipDeleter<Gdiplus::GdipDeleteStringFormat>> GdipFormatPtr;
+typedef std::unique_ptr<Gdiplus::GpGraphics, GdipDeleter<Gdiplus::GdipDeleteGraphics>> GdipGraphicsPtr;
 
 // A GDI+ surface on a device context, with a smoothing mode unless it is
 // left at the platform's default.
