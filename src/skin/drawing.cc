@@ -29,6 +29,16 @@ GdipPenPtr MakePen(ARGB color) {
   return GdipPenPtr(pen);
 }
 
+GdipFormatPtr MakeStringFormat(StringAlignment align, StringAlignment lineAlign, StringTrimming trimming) {
+  GpStringFormat* raw = nullptr;
+  GdipCreateStringFormat(0, 0, &raw);
+  GdipFormatPtr format(raw);
+  GdipSetStringFormatAlign(format.get(), align);
+  GdipSetStringFormatLineAlign(format.get(), lineAlign);
+  GdipSetStringFormatTrimming(format.get(), trimming);
+  return format;
+}
+
 GdipImagePtr LoadImageFile(const std::wstring& path) {
   GpBitmap* image = nullptr;
   if (!path.empty()) GdipCreateBitmapFromFile(path.c_str(), &image);

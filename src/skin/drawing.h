@@ -40,6 +40,10 @@ typedef std::unique_ptr<Gdiplus::GpGraphics, GdipDeleter<Gdiplus::GdipDeleteGrap
 GdipGraphicsPtr MakeSurface(CDC* dc, Gdiplus::SmoothingMode mode = Gdiplus::SmoothingModeInvalid);
 GdipBrushPtr MakeSolidBrush(Gdiplus::ARGB color);
 GdipPenPtr MakePen(Gdiplus::ARGB color);
+// A string format with these alignments across and down, and trimming
+// (StringTrimmingCharacter is what a new format has).
+GdipFormatPtr MakeStringFormat(Gdiplus::StringAlignment align, Gdiplus::StringAlignment lineAlign,
+                               Gdiplus::StringTrimming trimming = Gdiplus::StringTrimmingCharacter);
 // Loads a PNG or BMP file; null when it cannot be read.
 GdipImagePtr LoadImageFile(const std::wstring& path);
 // A font of the installed family of that name, `size` pixels, regular;

@@ -106,11 +106,7 @@ void LoadSizedImage(const std::wstring& path, GdipImagePtr& image, int32_t& widt
 void DrawHeaderItemsShifted(GpGraphics* graphics, CHeaderCtrl* header, GpImage* separator, int shift,
                             int separatorDy, const GpFont* font, ARGB textColor) {
   GdipBrushPtr brush = MakeSolidBrush(textColor);
-  GpStringFormat* raw = nullptr;
-  GdipCreateStringFormat(0, 0, &raw);
-  GdipFormatPtr format(raw);
-  GdipSetStringFormatAlign(format.get(), StringAlignmentCenter);
-  GdipSetStringFormatLineAlign(format.get(), StringAlignmentCenter);
+  GdipFormatPtr format = MakeStringFormat(StringAlignmentCenter, StringAlignmentCenter);
   int count = header->GetItemCount();
   for (int i = 0; i < count; ++i) {
     WCHAR text[257] = {};

@@ -52,16 +52,6 @@ int Far(int64_t v) {
   return static_cast<int>(std::max(-kFar, std::min(kFar, v)));
 }
 
-skin::GdipFormatPtr MakeFormat(StringAlignment align, StringAlignment lineAlign, StringTrimming trimming) {
-  GpStringFormat* raw = nullptr;
-  GdipCreateStringFormat(0, 0, &raw);
-  skin::GdipFormatPtr format(raw);
-  GdipSetStringFormatAlign(format.get(), align);
-  GdipSetStringFormatLineAlign(format.get(), lineAlign);
-  GdipSetStringFormatTrimming(format.get(), trimming);
-  return format;
-}
-
 bool EndsWithPercent(const std::wstring& text) { return !text.empty() && text.back() == L'%'; }
 
 // As much of a text as a box `width` pixels wide and `lines` lines high
@@ -621,8 +611,8 @@ void CShowTaskListCtrl::DrawListItems(CDC* dc) {
   paint.textBrush = skin::MakeSolidBrush(m_textColor);
   paint.selectedBrush = skin::MakeSolidBrush(m_selectedRowColor);
   paint.linePen = skin::MakePen(m_rowLineColor);
-  paint.cellFormat = MakeFormat(StringAlignmentNear, StringAlignmentCenter, StringTrimmingEllipsisWord);
-  paint.percentFormat = MakeFormat(StringAlignmentCenter, StringAlignmentCenter, StringTrimmingNone);
+  paint.cellFormat = skin::MakeStringFormat(StringAlignmentNear, StringAlignmentCenter, StringTrimmingEllipsisWord);
+  paint.percentFormat = skin::MakeStringFormat(StringAlignmentCenter, StringAlignmentCenter, StringTrimmingNone);
   if (m_statusWidth == 0 || m_imageHeight == 0) MeasureBGImage(m_statusCount);
   int first = 0, last = -1;
   GetRowsToDraw(paint.graphics, &first, &last);
