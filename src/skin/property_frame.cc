@@ -207,10 +207,13 @@ void CBasicPropertyFrame::CaptureParentBackground(CDC* source, CWnd* child, CWnd
 }
 
 void CBasicPropertyFrame::DrawStatusFrame(GpGraphics* graphics, int index) const {
+  DrawStatusFrameAt(graphics, index, m_imageOrigin.x, m_imageOrigin.y);
+}
+
+void CBasicPropertyFrame::DrawStatusFrameAt(GpGraphics* graphics, int index, int x, int y) const {
   if (!m_bgImage || m_statusWidth <= 0 || m_imageHeight <= 0 || index < 0) return;
   int64_t left = static_cast<int64_t>(m_statusWidth) * index;
   if (left + m_statusWidth > m_imageWidth) return;  // beyond the strip
-  GdipDrawImageRectRectI(graphics, m_bgImage.get(), m_imageOrigin.x, m_imageOrigin.y, m_statusWidth, m_imageHeight,
-                         static_cast<INT>(left), 0, m_statusWidth, m_imageHeight, UnitPixel, nullptr, nullptr,
-                         nullptr);
+  GdipDrawImageRectRectI(graphics, m_bgImage.get(), x, y, m_statusWidth, m_imageHeight, static_cast<INT>(left), 0,
+                         m_statusWidth, m_imageHeight, UnitPixel, nullptr, nullptr, nullptr);
 }

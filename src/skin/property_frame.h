@@ -124,6 +124,8 @@ class CBasicPropertyFrame {
   // Draws state frame `index` of the image strip at m_imageOrigin, at
   // natural size; nothing without an image or with an empty frame.
   void DrawStatusFrame(Gdiplus::GpGraphics* graphics, int index) const;
+  // The same at (x, y) of the surface.
+  void DrawStatusFrameAt(Gdiplus::GpGraphics* graphics, int index, int x, int y) const;
   // Whether there is a text and a font to draw it with.
   bool HasFrameText() const { return m_text.has_value() && m_textFont != nullptr; }
 

@@ -692,14 +692,9 @@ void CShowTaskListCtrl::DrawCells(RowPaint& paint, int row, int64_t top, const s
 
 void CShowTaskListCtrl::DrawStatusIcon(RowPaint& paint, int64_t top, int frame) {
   // A frame the strip does not have draws nothing.
-  if (!m_bgImage || m_statusWidth <= 0 || m_imageHeight <= 0 || frame >= m_statusCount) return;
-  int64_t srcLeft = static_cast<int64_t>(m_statusWidth) * frame;
-  if (srcLeft + m_statusWidth > m_imageWidth) return;
-  GdipDrawImageRectRectI(paint.graphics, m_bgImage.get(),
-                         Far(static_cast<int64_t>(m_imageOrigin.x) + kIconLeft - paint.geometry.hpos),
-                         Far(m_imageOrigin.y + top + kIconTop), m_statusWidth, m_imageHeight,
-                         static_cast<INT>(srcLeft), 0, m_statusWidth, m_imageHeight, UnitPixel, nullptr, nullptr,
-                         nullptr);
+  if (frame >= m_statusCount) return;
+  DrawStatusFrameAt(paint.graphics, frame, Far(static_cast<int64_t>(m_imageOrigin.x) + kIconLeft - paint.geometry.hpos),
+                    Far(m_imageOrigin.y + top + kIconTop));
 }
 
 void CShowTaskListCtrl::DrawBand(GpGraphics* graphics) {
