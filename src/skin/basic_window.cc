@@ -157,8 +157,11 @@ void CBasicDialog::OnDestroy() {
 
 HBRUSH CBasicDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
-  LayoutCtrlInfo info;
-  if (wnd && dc && GetCtrlInfo(wnd->GetDlgCtrlID(), info) == 0) dc->SetTextColor(info.CtrlTextColor);
+  if (wnd && dc) {
+    // Looked up in place: this runs at every paint of every child.
+    auto info = m_layout.CtrlInfos.find(wnd->GetDlgCtrlID());
+    if (info != m_layout.CtrlInfos.end()) dc->SetTextColor(info->second.CtrlTextColor);
+  }
   if (ctlColor == CTLCOLOR_DLG && !m_layout.DialogBGColorText.empty()) {
     if (!m_bgBrush.GetSafeHandle()) m_bgBrush.CreateSolidBrush(m_layout.DialogBGColor);
     return m_bgBrush;
