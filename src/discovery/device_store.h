@@ -52,8 +52,6 @@ class CDeviceStore {
 
   void IndexId(RecordRef r);
   void UnindexId(RecordRef r);
-  // The trace line of a full store, once until it has room again.
-  void NoteFull();
 
   std::list<Record> m_devices;                             // store order
   std::unordered_map<std::string, RecordRef> m_byAddress;  // szIP -> its one record
