@@ -115,10 +115,6 @@ std::vector<std::string> Describe(const std::vector<SearchDeviceInfo>& list) {
 
 // One step of a sequence: "+id ip host" adds (type 1), "~id ip host" is an
 // alive (type 2), "-id" says farewell, "clear" empties the store.
-struct Step {
-  std::string op;
-};
-
 SearchDeviceInfo FromStep(const std::string& op, int reserved) {
   std::istringstream in(op.substr(1));
   std::string id, ip, host;
