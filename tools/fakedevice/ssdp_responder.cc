@@ -5,7 +5,6 @@
 // --farewell it announces ssdp:byebye for every device when stopped.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,9 +23,6 @@ namespace fake {
 namespace {
 
 const char kDeviceType[] = "urn:schemas-upnp-org:device:HomeNasDevice:1";
-
-volatile sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 std::string Server(const Device& d) {
   return "Linux/4.14 VELQ/2.0.4, UPnP/1.0, " + d.vendor + "/" + d.host + "/" + d.product;
@@ -63,10 +59,7 @@ int ServeSsdp(const Options& o) {
   if (setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof(membership)) != 0) {
     Fail(std::string("joining the group: ") + std::strerror(errno), 1);
   }
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  CatchStopSignals();
 
   std::vector<std::string> answers;
   std::vector<in_addr> sources;
@@ -79,15 +72,11 @@ int ServeSsdp(const Options& o) {
     std::printf("fakedevice: %zu SSDP device(s) listening on port 1900\n", o.devices.size());
     std::fflush(stdout);
   }
-  while (!g_stop) {
+  for (;;) {
     char buffer[2048];
     sockaddr_in from{};
-    socklen_t fromLength = sizeof(from);
-    ssize_t n = recvfrom(fd, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(std::string("recvfrom: ") + std::strerror(errno), 1);
-    }
+    ssize_t n = ReceiveUntilStopped(fd, buffer, sizeof(buffer), from);
+    if (n < 0) break;
     if (!IsSearchForUs(buffer, static_cast<size_t>(n))) continue;
     if (!o.quiet) {
       char text[INET_ADDRSTRLEN];
