@@ -7,6 +7,7 @@
 # Source it, then:
 #   net_require      skip (exit 77), saying why, unless root and what the
 #                    tests do with namespaces (add, exec, veth, bridge) work
+#   node_ssdp_require  skip (exit 77) unless node-ssdp is installed here
 #   lan_bridge BR    a bridge BR in the LAN namespace
 #   lan_host NAME IF ADDR/LEN BR
 #                    namespace "$(ns NAME)" (made on first use) gets interface
@@ -93,6 +94,13 @@ net_require() {
   ip netns delete "$probe" 2>/dev/null || true
   if [[ -n $why ]]; then
     net_log "SKIP: $why"
+    exit $NET_SKIP
+  fi
+}
+
+node_ssdp_require() {
+  if [[ ! -d $NET_HERE/node_modules/node-ssdp ]]; then
+    net_log "SKIP: node-ssdp is not installed (run scripts/setup)"
     exit $NET_SKIP
   fi
 }
