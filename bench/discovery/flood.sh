@@ -13,7 +13,11 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 0
 fi
 echo "flood: $RATE datagrams/s for $SECONDS_ s against lanscout-scan ($RUNS runs, then one with pools of 20000)"
+# One run of the test with pools of $1 made-up devices: its figures line.
+figures() {
+  "$HERE/../../tests/net/test-flood" "$BUILD" "$RATE" "$SECONDS_" "$1" 2>&1 | grep -E '^(flood figures|FAIL)' | sed 's/^/  /'
+}
 for ((r = 1; r <= RUNS; r++)); do
-  "$HERE/../../tests/net/test-flood" "$BUILD" "$RATE" "$SECONDS_" 4000 2>&1 | grep -E '^(flood figures|FAIL)' | sed 's/^/  /'
+  figures 4000
 done
-"$HERE/../../tests/net/test-flood" "$BUILD" "$RATE" "$SECONDS_" 20000 2>&1 | grep -E '^(flood figures|FAIL)' | sed 's/^/  /'
+figures 20000
