@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/trace.h"
@@ -173,7 +174,7 @@ void Watch(const Options& options) {
         Print(FormatChangeLine(change, Clock()) + "\n");
       }
     }
-    shown = now;
+    shown = std::move(now);
     // Later passes keep the list: a device stays until it says farewell.
     if (options.seconds > 0 && std::chrono::steady_clock::now() >= nextPass) {
       RefreshSearch();
