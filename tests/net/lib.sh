@@ -17,6 +17,7 @@
 #   in_ns NAME CMD...           run CMD inside a host's namespace
 #   bg_ns NAME LOG CMD...       the same in the background (killed at exit)
 #   wait_for SECONDS DESC CMD...  poll CMD until it succeeds, or fail
+#   recorded_starts DIR NAME    the starts of NAME that record-command wrote
 #   x_desktop NAME              a virtual X server with openbox in a host's
 #                               namespace; sets X=(DISPLAY=:N)
 
@@ -198,6 +199,15 @@ expect_eq() {
 }
 
 count_lines() { grep -c -F -- "$2" "$1" || true; }
+
+# The arguments files that tests/common/record-command wrote in DIR for the
+# starts of NAME (NAME.PID, not the .how ones), one a line.
+recorded_starts() {
+  local f
+  for f in "$1/$2".*; do
+    if [[ $f =~ \.[0-9]+$ ]]; then echo "$f"; fi
+  done
+}
 
 # A virtual X server and a window manager in a host's namespace, for tests
 # that drive real windows from outside (needs BUILD, the build folder). The
