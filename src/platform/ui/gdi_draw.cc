@@ -116,7 +116,10 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   return color & 0xFFFFFF;
 }
 
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+namespace {
+// FillRect and FrameRect: `draw` paints the rectangle with the brush's
+// colour, unless the brush is hollow or the rectangle empty.
+int DrawWithBrush(HDC dc, const RECT* rect, HBRUSH brush, void (*draw)(cairo_t*, const RECT&, COLORREF)) {
   if (!IsLiveDC(dc) || !rect) return 0;
   HBRUSH__ scratch;
   HBRUSH__* b = ResolveBrush(brush, &scratch);
@@ -124,29 +127,28 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (b->hollow || IsRectEmpty(rect)) return 1;
   cairo_t* cr = DcBeginDraw(dc);
   if (!cr) return 0;
-  FillDeviceRect(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, b->color);
+  draw(cr, *rect, b->color);
   cairo_destroy(cr);
   return 1;
 }
+}  // namespace
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  return DrawWithBrush(dc, rect, brush, [](cairo_t* cr, const RECT& r, COLORREF c) {
+    FillDeviceRect(cr, r.left, r.top, r.right - r.left, r.bottom - r.top, c);
+  });
+}
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  if (!IsLiveDC(dc) || !rect) return 0;
-  HBRUSH__ scratch;
-  HBRUSH__* b = ResolveBrush(brush, &scratch);
-  if (!b) return 0;
-  if (b->hollow || IsRectEmpty(rect)) return 1;
-  cairo_t* cr = DcBeginDraw(dc);
-  if (!cr) return 0;
-  const RECT& r = *rect;
-  int w = r.right - r.left, h = r.bottom - r.top;
-  SetSourceColorRef(cr, b->color);
-  cairo_rectangle(cr, r.left, r.top, w, 1);
-  cairo_rectangle(cr, r.left, r.bottom - 1, w, 1);
-  cairo_rectangle(cr, r.left, r.top, 1, h);
-  cairo_rectangle(cr, r.right - 1, r.top, 1, h);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  return 1;
+  return DrawWithBrush(dc, rect, brush, [](cairo_t* cr, const RECT& r, COLORREF c) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    SetSourceColorRef(cr, c);
+    cairo_rectangle(cr, r.left, r.top, w, 1);
+    cairo_rectangle(cr, r.left, r.bottom - 1, w, 1);
+    cairo_rectangle(cr, r.left, r.top, 1, h);
+    cairo_rectangle(cr, r.right - 1, r.top, 1, h);
+    cairo_fill(cr);
+  });
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
