@@ -252,20 +252,24 @@ int SelectClipRgn(HDC dc, HRGN region) {
   return DcDeviceClip(dc).Kind();
 }
 
-int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+namespace {
+// IntersectClipRect and ExcludeClipRect: the clip region (the whole surface
+// when none is set) combined with a rectangle in logical coordinates.
+int CombineClipRect(HDC dc, const RECT& rect, void (Region::*combine)(const Region&)) {
   if (!IsLiveDC(dc)) return ERROR;
   Region current = dc->userClip ? *dc->userClip : SurfaceBounds(DcSurface(dc));
-  current.Intersect(LogicalToDevice(dc, RECT{left, top, right, bottom}));
+  (current.*combine)(LogicalToDevice(dc, rect));
   dc->userClip = std::make_unique<Region>(std::move(current));
   return DcDeviceClip(dc).Kind();
 }
+}  // namespace
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  return CombineClipRect(dc, RECT{left, top, right, bottom}, &Region::Intersect);
+}
 
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
-  if (!IsLiveDC(dc)) return ERROR;
-  Region current = dc->userClip ? *dc->userClip : SurfaceBounds(DcSurface(dc));
-  current.Subtract(LogicalToDevice(dc, RECT{left, top, right, bottom}));
-  dc->userClip = std::make_unique<Region>(std::move(current));
-  return DcDeviceClip(dc).Kind();
+  return CombineClipRect(dc, RECT{left, top, right, bottom}, &Region::Subtract);
 }
 
 int GetClipBox(HDC dc, LPRECT rect) {
