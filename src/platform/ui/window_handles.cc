@@ -61,27 +61,25 @@ std::vector<std::unique_ptr<ExternalWindow>>& Externals() {
 }
 }  // namespace
 
-ExternalWindow* ForeignWindow(unsigned long xid) {
+namespace {
+// The record of another program's window, made with a handle of its own the
+// first time it is named.
+ExternalWindow* FindOrAddExternal(ExternalWindow::Kind kind, unsigned long xid, const std::string& path) {
   for (auto& e : Externals())
-    if (e->kind == ExternalWindow::kForeign && e->xid == xid) return e.get();
+    if (e->kind == kind && e->xid == xid && e->path == path) return e.get();
   auto e = std::make_unique<ExternalWindow>();
-  e->kind = ExternalWindow::kForeign;
+  e->kind = kind;
   e->xid = xid;
-  e->handle = NewExternalHandle(e.get());
-  Externals().push_back(std::move(e));
-  return Externals().back().get();
-}
-
-ExternalWindow* RemoteWindow(const std::string& path) {
-  for (auto& e : Externals())
-    if (e->kind == ExternalWindow::kRemote && e->path == path) return e.get();
-  auto e = std::make_unique<ExternalWindow>();
-  e->kind = ExternalWindow::kRemote;
   e->path = path;
   e->handle = NewExternalHandle(e.get());
   Externals().push_back(std::move(e));
   return Externals().back().get();
 }
+}  // namespace
+
+ExternalWindow* ForeignWindow(unsigned long xid) { return FindOrAddExternal(ExternalWindow::kForeign, xid, {}); }
+
+ExternalWindow* RemoteWindow(const std::string& path) { return FindOrAddExternal(ExternalWindow::kRemote, 0, path); }
 
 // ---- state -------------------------------------------------------------------------------
 
