@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/controls/commctrl.h"
+#include "bench_top_window.h"
 #include "platform/controls/controls.h"
 #include "platform/ui/headless/headless.h"
 
@@ -18,14 +18,7 @@ struct DeviceList {
   HFONT font = nullptr;
 
   DeviceList() {
-    platform::headless::Use();
-    InitCommonControls();
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"BenchTop";
-    AfxRegisterClass(&wc);
-    top.CreateEx(0, L"BenchTop", L"", WS_POPUP | WS_VISIBLE, 0, 0, 328, 245, nullptr, nullptr);
+    bench::CreateTopWindow(top, 328, 245);
     list.Create(WS_VISIBLE | LVS_REPORT, RECT{10, 50, 318, 191}, &top, 2105);
     font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
     list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
