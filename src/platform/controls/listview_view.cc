@@ -204,8 +204,6 @@ void FillActivate(HWND hwnd, const ListView* lv, NMITEMACTIVATE* nm, POINT p) {
   }
 }
 
-// The selection a press of the left button makes.
-
 BOOL ItemRect(HWND hwnd, const ListView* lv, int row, int sub, int code, RECT* out) {
   if (!out || !ValidRow(lv, row)) return FALSE;
   int y = lv->area.top + (row - lv->top) * lv->rowHeight;
@@ -279,11 +277,13 @@ void Paint(HWND hwnd, ListView* lv, HDC dc, const RECT& dirty) {
       if (!IsWindow(hwnd)) return;
       continue;
     }
+    // What the selection and the focus outline cover: the row, or its first
+    // column, above the grid line.
+    RECT marked = bounds;
+    if (!fullRow && !lv->columns.empty()) marked.right = marked.left + lv->columns[0].width;
+    if (grid) marked.bottom -= 1;
     if (row.state & LVIS_SELECTED) {
-      RECT sel = bounds;
-      if (!fullRow && !lv->columns.empty()) sel.right = sel.left + lv->columns[0].width;
-      if (grid) sel.bottom -= 1;
-      FillSolid(dc, sel, focused ? look::kSelection : look::kSelectionInactive);
+      FillSolid(dc, marked, focused ? look::kSelection : look::kSelectionInactive);
     } else if (lv->textBkColor != CLR_NONE && lv->textBkColor != CLR_DEFAULT) {
       FillSolid(dc, bounds, lv->textBkColor);
     }
@@ -306,12 +306,7 @@ void Paint(HWND hwnd, ListView* lv, HDC dc, const RECT& dirty) {
                   align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
     if (grid) HLine(dc, x0, x0 + totalW, y + lv->rowHeight - 1, look::kGrid);
-    if ((row.state & LVIS_FOCUSED) && focused) {
-      RECT f = bounds;
-      if (!fullRow && !lv->columns.empty()) f.right = f.left + lv->columns[0].width;
-      if (grid) f.bottom -= 1;
-      RoundRect(dc, f, 0, CLR_NONE, look::kFocusOutline);
-    }
+    if ((row.state & LVIS_FOCUSED) && focused) RoundRect(dc, marked, 0, CLR_NONE, look::kFocusOutline);
   }
   if (grid && !ownerDraw) {
     int bottom = std::min<int>(lv->area.bottom, lv->area.top + (Count(lv) - lv->top) * lv->rowHeight);
@@ -350,7 +345,6 @@ LRESULT OnScroll(HWND hwnd, ListView* lv, bool vertical, UINT code) {
   }
   return 0;
 }
-
 
 }  // namespace listview
 }  // namespace controls
