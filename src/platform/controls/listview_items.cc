@@ -379,7 +379,6 @@ BOOL SetItem(HWND hwnd, ListView* lv, const LVITEMW* item) {
   return TRUE;
 }
 
-
 LRESULT OnHeaderNotify(HWND hwnd, ListView* lv, NMHDR* nm) {
   auto* hn = reinterpret_cast<NMHEADERW*>(nm);
   if (nm->code == HDN_ITEMCHANGEDW && hn->pitem && (hn->pitem->mask & HDI_WIDTH) && hn->iItem >= 0 &&

@@ -81,7 +81,6 @@ void ProcessSentMessages() {
   }
 }
 
-
 Timer* DueTimer(uint64_t now) {
   Timer* best = nullptr;
   for (Timer& t : Ui().timers)
