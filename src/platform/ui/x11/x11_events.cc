@@ -56,6 +56,17 @@ NativeEvent Event(NativeEvent::Kind kind) {
   return e;
 }
 
+// A pointer event: where it is in the window and on the screen, and the
+// keys and buttons held.
+template <class XPointerEvent>
+NativeEvent PointerEvent(NativeEvent::Kind kind, const XPointerEvent& e) {
+  NativeEvent out = Event(kind);
+  out.pt = POINT{e.x, e.y};
+  out.screen = POINT{e.x_root, e.y_root};
+  out.mods = Mods(e.state);
+  return out;
+}
+
 }  // namespace
 
 void X11Backend::DispatchEvents() {
@@ -105,10 +116,7 @@ void X11Backend::OnMotion(X11Window* w, XEvent& ev) {
     XNextEvent(dpy, &ev);
   const XMotionEvent& e = ev.xmotion;
   lastTime = e.time;
-  NativeEvent out = Event(NativeEvent::kMotion);
-  out.pt = POINT{e.x, e.y};
-  out.screen = POINT{e.x_root, e.y_root};
-  out.mods = Mods(e.state);
+  NativeEvent out = PointerEvent(NativeEvent::kMotion, e);
   lastRoot = out.screen;
   HandleNativeEvent(w->hwnd_, out);
 }
@@ -130,11 +138,7 @@ void X11Backend::OnEnter(X11Window* w, const XCrossingEvent& e) {
   FollowOrigin(w, e.x_root - e.x, e.y_root - e.y);
   if (!IsWindow(hwnd)) return;
   lastTime = e.time;
-  NativeEvent out = Event(NativeEvent::kMotion);
-  out.pt = POINT{e.x, e.y};
-  out.screen = POINT{e.x_root, e.y_root};
-  out.mods = Mods(e.state);
-  HandleNativeEvent(w->hwnd_, out);
+  HandleNativeEvent(w->hwnd_, PointerEvent(NativeEvent::kMotion, e));
 }
 
 void X11Backend::OnLeave(X11Window* w, const XCrossingEvent& e) {
@@ -147,11 +151,8 @@ void X11Backend::OnButton(X11Window* w, const XButtonEvent& e) {
   if (e.type == ButtonPress) FollowOrigin(w, e.x_root - e.x, e.y_root - e.y);
   if (!IsWindow(hwnd)) return;
   lastTime = e.time;
-  NativeEvent out = Event(NativeEvent::kMotion);
-  out.pt = POINT{e.x, e.y};
-  out.screen = POINT{e.x_root, e.y_root};
+  NativeEvent out = PointerEvent(NativeEvent::kMotion, e);
   lastRoot = out.screen;
-  out.mods = Mods(e.state);
   unsigned b = e.button;
   if (b >= 4 && b <= 7) {
     if (e.type == ButtonRelease) return;
