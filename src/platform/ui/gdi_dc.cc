@@ -67,16 +67,11 @@ cairo_t* DcBeginDraw(HDC dc) {
   return cr;
 }
 
-HDC MakeWindowDC(WindowImpl* w, bool windowArea, const Region* paint) {
+namespace {
+// A new live context with the default font, a white brush and a black pen.
+HDC NewDc(HDC__::Kind kind) {
   auto* dc = new HDC__();
-  dc->kind = HDC__::kWindow;
-  dc->hwnd = w->handle;
-  dc->windowArea = windowArea;
-  dc->paint = paint != nullptr;
-  dc->base = windowArea ? WindowOriginInTop(w) : ClientOriginInTop(w);
-  Region clip = VisibleRegion(w, !windowArea, true);
-  if (paint) clip.Intersect(*paint);
-  dc->baseClip = std::make_unique<Region>(std::move(clip));
+  dc->kind = kind;
   dc->font = DefaultGuiFont();
   dc->brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   dc->pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
@@ -84,6 +79,19 @@ HDC MakeWindowDC(WindowImpl* w, bool windowArea, const Region* paint) {
   Select(dc->brush);
   Select(dc->pen);
   LiveDcs().insert(dc);
+  return dc;
+}
+}  // namespace
+
+HDC MakeWindowDC(WindowImpl* w, bool windowArea, const Region* paint) {
+  HDC dc = NewDc(HDC__::kWindow);
+  dc->hwnd = w->handle;
+  dc->windowArea = windowArea;
+  dc->paint = paint != nullptr;
+  dc->base = windowArea ? WindowOriginInTop(w) : ClientOriginInTop(w);
+  Region clip = VisibleRegion(w, !windowArea, true);
+  if (paint) clip.Intersect(*paint);
+  dc->baseClip = std::make_unique<Region>(std::move(clip));
   return dc;
 }
 
@@ -121,17 +129,9 @@ using namespace platform;
 // ---- device contexts ------------------------------------------------------------------
 
 HDC CreateCompatibleDC(HDC) {
-  auto* dc = new HDC__();
-  dc->kind = HDC__::kMemory;
+  HDC dc = NewDc(HDC__::kMemory);
   dc->bitmap = DefaultBitmap();
-  dc->font = DefaultGuiFont();
-  dc->brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  dc->pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   Select(dc->bitmap);
-  Select(dc->font);
-  Select(dc->brush);
-  Select(dc->pen);
-  LiveDcs().insert(dc);
   return dc;
 }
 
