@@ -43,18 +43,24 @@ cairo_surface_t* DcSurface(HDC dc) {
   return top && top->top ? top->top->back : nullptr;
 }
 
-Region DcDeviceClip(HDC dc) {
-  Region clip = SurfaceBounds(DcSurface(dc));
+namespace {
+// The clip of a context on its surface `s`, in device coordinates.
+Region DeviceClipOn(HDC dc, cairo_surface_t* s) {
+  Region clip = SurfaceBounds(s);
   if (dc->baseClip) clip.Intersect(*dc->baseClip);
   if (dc->userClip) clip.Intersect(*dc->userClip);
   return clip;
 }
+}  // namespace
+
+Region DcDeviceClip(HDC dc) { return DeviceClipOn(dc, DcSurface(dc)); }
 
 cairo_t* DcBeginDraw(HDC dc) {
   cairo_surface_t* s = DcSurface(dc);
   if (!s) return nullptr;
   cairo_t* cr = cairo_create(s);
-  Region clip = DcDeviceClip(dc);
+  // Every drawing call comes here: the surface is looked up once.
+  Region clip = DeviceClipOn(dc, s);
   if (clip.empty()) {
     cairo_rectangle(cr, 0, 0, 0, 0);
   } else {
