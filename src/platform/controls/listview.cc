@@ -28,7 +28,6 @@ namespace {
 using Msg = Message<ListView>;
 
 LRESULT OnNcCreate(const Msg& m) {
-  m.state->self = m.hwnd;
   UpdateRowHeight(m.state);
   return m.Default();
 }

@@ -32,7 +32,6 @@ struct Row {
 };
 
 struct ListView {
-  HWND self = nullptr;
   HWND header = nullptr;
   HWND vbar = nullptr;
   HWND hbar = nullptr;
