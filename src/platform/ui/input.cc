@@ -76,7 +76,6 @@ void SetUnder(WindowImpl* under, int hit) {
     t = MouseTrack{};
   }
   ui.under = h;
-  ui.underHit = hit;
 }
 
 void MouseEvent(WindowImpl* top, const NativeEvent& ev) {

@@ -61,7 +61,6 @@ struct UiState {
   HWND active = nullptr;
   HWND capture = nullptr;
   HWND under = nullptr;  // window under the mouse at the last event
-  int underHit = HTNOWHERE;
   POINT cursor{};  // screen
   bool keyDown[256] = {};
   UINT lastKeyVk = 0;
