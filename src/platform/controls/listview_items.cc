@@ -67,6 +67,12 @@ int AutoWidth(HWND hwnd, const ListView* lv, int col, bool useHeader) {
   return w + 2 * kCellPad;
 }
 
+// Ctrl with a click or with Space: the row's selection turned over.
+void ToggleSelected(HWND hwnd, ListView* lv, int row) {
+  bool selected = (lv->rows[static_cast<size_t>(row)].state & LVIS_SELECTED) != 0;
+  SetRowState(hwnd, lv, row, selected ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+}
+
 }  // namespace
 
 // ---- states and notifications ------------------------------------------------------------
@@ -127,8 +133,7 @@ void PressSelect(HWND hwnd, ListView* lv, int row, UINT keys) {
     lv->mark = anchor;
     SelectRange(hwnd, lv, anchor, row, ctrl);
   } else if (ctrl && !single) {
-    bool selected = (lv->rows[static_cast<size_t>(row)].state & LVIS_SELECTED) != 0;
-    SetRowState(hwnd, lv, row, selected ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+    ToggleSelected(hwnd, lv, row);
     lv->mark = row;
   } else {
     SelectOnly(hwnd, lv, row);
@@ -166,8 +171,7 @@ void KeyDown(HWND hwnd, ListView* lv, UINT vk) {
     case VK_SPACE:
       if (cur < 0) return;
       if (ctrl && !single) {
-        bool selected = (lv->rows[static_cast<size_t>(cur)].state & LVIS_SELECTED) != 0;
-        SetRowState(hwnd, lv, cur, selected ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+        ToggleSelected(hwnd, lv, cur);
       } else {
         SelectOnly(hwnd, lv, cur);
       }
