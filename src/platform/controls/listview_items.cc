@@ -46,24 +46,25 @@ void SyncHeaderItem(ListView* lv, int col, UINT mask) {
   SendMessageW(lv->header, HDM_SETITEMW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&hdi));
 }
 
-int TextWidth(HWND hwnd, const ListView* lv, const std::wstring& text, HFONT font) {
-  HDC dc = GetDC(hwnd);
+int TextWidth(HDC dc, const std::wstring& text, HFONT font) {
   HGDIOBJ old = SelectObject(dc, FontOr(font));
   SIZE s{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &s);
   SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
   return s.cx;
 }
 
-int AutoWidth(HWND hwnd, const ListView* lv, int col, bool useHeader) {
+int AutoWidth(const ListView* lv, int col, bool useHeader) {
+  // Measured on one memory context for all rows: nothing is drawn.
+  HDC dc = CreateCompatibleDC(nullptr);
   int w = 0;
   for (const Row& r : lv->rows)
-    if (static_cast<size_t>(col) < r.texts.size()) w = std::max(w, TextWidth(hwnd, lv, r.texts[static_cast<size_t>(col)], lv->font));
+    if (static_cast<size_t>(col) < r.texts.size()) w = std::max(w, TextWidth(dc, r.texts[static_cast<size_t>(col)], lv->font));
   if (useHeader) {
     HFONT hf = lv->header ? reinterpret_cast<HFONT>(SendMessageW(lv->header, WM_GETFONT, 0, 0)) : lv->font;
-    w = std::max(w, TextWidth(hwnd, lv, lv->columns[static_cast<size_t>(col)].text, hf));
+    w = std::max(w, TextWidth(dc, lv->columns[static_cast<size_t>(col)].text, hf));
   }
+  DeleteDC(dc);
   return w + 2 * kCellPad;
 }
 
@@ -274,7 +275,7 @@ BOOL DeleteAll(HWND hwnd, ListView* lv) {
 BOOL SetColumnWidth(HWND hwnd, ListView* lv, int col, int width) {
   if (col < 0 || col >= static_cast<int>(lv->columns.size())) return FALSE;
   if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER)
-    width = AutoWidth(hwnd, lv, col, width == LVSCW_AUTOSIZE_USEHEADER);
+    width = AutoWidth(lv, col, width == LVSCW_AUTOSIZE_USEHEADER);
   lv->columns[static_cast<size_t>(col)].width = std::max(0, width);
   SyncHeaderItem(lv, col, HDI_WIDTH);
   Layout(hwnd, lv, false);
