@@ -45,6 +45,16 @@ GdipImagePtr LoadImageFile(const std::wstring& path) {
   return GdipImagePtr(image);
 }
 
+void MeasureImage(GpImage* image, int32_t& width, int32_t& height) {
+  UINT w = 0, h = 0;
+  if (image) {
+    GdipGetImageWidth(image, &w);
+    GdipGetImageHeight(image, &h);
+  }
+  width = static_cast<int32_t>(w);
+  height = static_cast<int32_t>(h);
+}
+
 GdipFontPtr MakeFont(const std::wstring& family, REAL size) {
   GpFontFamily* f = nullptr;
   GdipCreateFontFamilyFromName(family.c_str(), nullptr, &f);

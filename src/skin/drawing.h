@@ -7,6 +7,7 @@
 // them before it returns, so nothing of a paint outlives it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ GdipFormatPtr MakeStringFormat(Gdiplus::StringAlignment align, Gdiplus::StringAl
                                Gdiplus::StringTrimming trimming = Gdiplus::StringTrimmingCharacter);
 // Loads a PNG or BMP file; null when it cannot be read.
 GdipImagePtr LoadImageFile(const std::wstring& path);
+// The image's width and height in pixels; 0 x 0 without an image.
+void MeasureImage(Gdiplus::GpImage* image, int32_t& width, int32_t& height);
 // A font of the installed family of that name, `size` pixels, regular;
 // null when no family answers to the name or the size is not positive.
 GdipFontPtr MakeFont(const std::wstring& family, Gdiplus::REAL size);

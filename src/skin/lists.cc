@@ -96,11 +96,7 @@ namespace skin {
 void LoadSizedImage(const std::wstring& path, GdipImagePtr& image, int32_t& width, int32_t& height) {
   image.reset();
   image = LoadImageFile(path);
-  UINT w = 0, h = 0;
-  GdipGetImageWidth(image.get(), &w);
-  GdipGetImageHeight(image.get(), &h);
-  width = static_cast<int32_t>(w);
-  height = static_cast<int32_t>(h);
+  MeasureImage(image.get(), width, height);
 }
 
 void DrawHeaderItemsShifted(GpGraphics* graphics, CHeaderCtrl* header, GpImage* separator, int shift,

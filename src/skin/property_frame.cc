@@ -150,13 +150,7 @@ void CBasicPropertyFrame::SetBGImage(const std::wstring& path, int statusCount, 
 }
 
 void CBasicPropertyFrame::MeasureBGImage(int statusCount) {
-  UINT w = 0, h = 0;
-  if (m_bgImage) {
-    GdipGetImageWidth(m_bgImage.get(), &w);
-    GdipGetImageHeight(m_bgImage.get(), &h);
-  }
-  m_imageWidth = static_cast<int32_t>(w);
-  m_imageHeight = static_cast<int32_t>(h);
+  skin::MeasureImage(m_bgImage.get(), m_imageWidth, m_imageHeight);
   m_statusCount = statusCount == 0 ? 1 : statusCount;
   m_statusWidth = m_imageWidth / m_statusCount;
 }
