@@ -102,14 +102,12 @@ int CBasicButton::StateFrame(UINT itemState) const {
 
 void CBasicButton::DrawButton(LPDRAWITEMSTRUCT item) {
   if (!item) return;
-  CDC* target = CDC::FromHandle(item->hDC);
-  skin::COffscreenBuffer buffer(target, skin::VisibleClientArea(this));
-  skin::GdipGraphicsPtr graphics = skin::MakeSurface(buffer.dc());
-  PaintBackground(GetParent(), this, graphics.get(), buffer.dc());
-  DrawStatusFrame(graphics.get(), StateFrame(item->itemState));
-  DrawButtonText(graphics.get(), item);
-  graphics.reset();
-  buffer.Copy(target);
+  skin::PaintBufferedOn(CDC::FromHandle(item->hDC), this, [this, item](CDC* dc) {
+    skin::GdipGraphicsPtr graphics = skin::MakeSurface(dc);
+    PaintBackground(GetParent(), this, graphics.get(), dc);
+    DrawStatusFrame(graphics.get(), StateFrame(item->itemState));
+    DrawButtonText(graphics.get(), item);
+  });
 }
 
 void CBasicButton::DrawButtonText(GpGraphics* graphics, LPDRAWITEMSTRUCT item) {

@@ -153,9 +153,13 @@ CRect VisibleClientArea(CWnd* wnd) {
 
 void PaintBuffered(CWnd* wnd, const std::function<void(CDC* dc)>& draw) {
   CPaintDC dc(wnd);
-  COffscreenBuffer buffer(&dc, VisibleClientArea(wnd));
+  PaintBufferedOn(&dc, wnd, draw);
+}
+
+void PaintBufferedOn(CDC* target, CWnd* wnd, const std::function<void(CDC* dc)>& draw) {
+  COffscreenBuffer buffer(target, VisibleClientArea(wnd));
   draw(buffer.dc());
-  buffer.Copy(&dc);
+  buffer.Copy(target);
 }
 
 }  // namespace skin

@@ -124,6 +124,8 @@ CRect VisibleClientArea(CWnd* wnd);
 // repaint, because the buffer is also the source of the children's
 // background snapshots.
 void PaintBuffered(CWnd* wnd, const std::function<void(CDC* dc)>& draw);
+// The same onto a context the caller has (an owner-drawn item's).
+void PaintBufferedOn(CDC* target, CWnd* wnd, const std::function<void(CDC* dc)>& draw);
 
 // `rect` clipped to a square of kMaxBufferSide at its top-left corner, and
 // never inverted (an empty rectangle stays empty).
