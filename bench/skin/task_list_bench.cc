@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench_top_window.h"
 #include "platform/controls/commctrl.h"
 #include "platform/ui/headless/headless.h"
 #include "skin/task_list.h"
@@ -20,14 +21,7 @@ struct TaskList {
   CShowTaskListCtrl list;
 
   TaskList() {
-    platform::headless::Use();
-    InitCommonControls();
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"BenchTop";
-    AfxRegisterClass(&wc);
-    top.CreateEx(0, L"BenchTop", L"", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr);
+    bench::CreateTopWindow(top, 640, 480);
     list.m_paintMode = 3;
     list.SetBorderColor(RGB(126, 157, 185));
     list.SetBGImage(std::wstring(LANSCOUT_SOURCE_DIR) + L"/tests/skin/gallery/Picture/taskstatus.png", 7, 0, 0);
