@@ -6,16 +6,10 @@
 #include "mainwindow/my_storage.h"
 #include "platform/kernel/launch.h"
 
-namespace {
-
-const INT kShowNormal = SW_SHOW;
-
-}  // namespace
-
 std::wstring DevicePageAddress(const std::wstring& ip) { return L"http://" + ip; }
 
 void OpenDevicePage(const std::wstring& ip) {
-  ShellExecuteW(nullptr, L"open", DevicePageAddress(ip).c_str(), nullptr, nullptr, kShowNormal);
+  ShellExecuteW(nullptr, L"open", DevicePageAddress(ip).c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 void CLanscoutDlg::OnLogIn() {

@@ -11,6 +11,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/textconv.h"
 #include "platform/network/winnetwk.h"
+#include "platform/ui/winuser.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ const DWORD kEnumBufferBytes = 16384;
 const DWORD kDriveStringsLength = 1024;
 const DWORD kRemoteNameLength = 256;
 const DWORD kCommandPauseMs = 100;
-const int kShowNormal = 1;
-const UINT kHide = 0;
 
 // Deletes the connections of one read of the enumeration.
 void DeleteMatchingEntries(const NETRESOURCEW* entries, DWORD count, const std::wstring& strIP) {
@@ -113,7 +112,7 @@ void RunHiddenCommand(const std::vector<std::wstring>& command) {
   if (command.empty()) return;
   std::vector<std::string> argv;
   for (const std::wstring& piece : command) argv.push_back(WideToAnsi(piece));
-  WinExec(argv, kHide);
+  WinExec(argv, SW_HIDE);
   Sleep(kCommandPauseMs);
 }
 
@@ -133,5 +132,5 @@ void ShareOpener::OpenShareAsync(const std::wstring& strPath) {
 }
 
 void ShareOpener::OpenShare(std::wstring strPath) {
-  ShellExecuteW(nullptr, L"open", strPath.c_str(), nullptr, nullptr, kShowNormal);
+  ShellExecuteW(nullptr, L"open", strPath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
