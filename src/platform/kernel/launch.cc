@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "platform/kernel/kernel.h"
@@ -83,7 +84,7 @@ std::string PercentEncode(const std::string& text, const char* keep) {
   static const char hex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    if (IsUnreserved(c) || (c && std::string(keep).find(static_cast<char>(c)) != std::string::npos)) {
+    if (IsUnreserved(c) || (c && std::strchr(keep, c))) {
       out += static_cast<char>(c);
     } else {
       out += '%';
