@@ -1,7 +1,7 @@
-// Shared by the main window's headless tests and its benchmark: a working
-// folder with a layout and the shipped skin images under a temporary
-// XDG_DATA_HOME, devices put into the real store through its report
-// handler, the list's rows as text, and the skin frame a button shows.
+// Shared by the main window's headless tests: a working folder with a
+// layout and the shipped skin images under a temporary XDG_DATA_HOME,
+// devices put into the real store through its report handler, the list's
+// rows as text, and the skin frame a button shows.
 // Discovery is never started here: RefreshSearch has no worker to send
 // through, so nothing leaves the process.
 #pragma once
