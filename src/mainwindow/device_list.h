@@ -10,7 +10,6 @@
 // store's records, so that it can be tested without a window.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
