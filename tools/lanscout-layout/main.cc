@@ -52,8 +52,15 @@ const char kUsage[] =
     "  --help            show this text\n"
     "  --version         show the version\n";
 
+// One line on standard error; the exit status 2.
+int Failure(const std::string& message) {
+  std::cerr << "lanscout-layout: " << message << "\n";
+  return 2;
+}
+
 int UsageError(const std::string& message) {
-  std::cerr << "lanscout-layout: " << message << "\n" << kUsage;
+  Failure(message);
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -127,15 +134,9 @@ int main(int argc, char** argv) {
   // The images the program writes at every start are there before the
   // layout is checked against them.
   std::string error;
-  if (haveRender && !haveRoot && !WriteWorkingSkinImages(&error)) {
-    std::cerr << "lanscout-layout: " << error << "\n";
-    return 2;
-  }
+  if (haveRender && !haveRoot && !WriteWorkingSkinImages(&error)) return Failure(error);
   LayoutCheck check = CheckLayoutFile(AnsiToWide(file), dialogId, section, pathRoot);
-  if (check.status == LayoutCheck::kUnreadable) {
-    std::cerr << "lanscout-layout: " << file << ": cannot be read: " << check.error << "\n";
-    return 2;
-  }
+  if (check.status == LayoutCheck::kUnreadable) return Failure(file + ": cannot be read: " + check.error);
   if (!haveRender) {
     std::cout << LayoutToJson(check.info).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     std::cout.flush();
@@ -145,11 +146,6 @@ int main(int argc, char** argv) {
     if (warning.line > 0) std::cerr << ":" << warning.line;
     std::cerr << ": warning: " << warning.text << "\n";
   }
-  if (haveRender) {
-    if (!RenderMainWindow(AnsiToWide(file), pathRoot, render, &error)) {
-      std::cerr << "lanscout-layout: " << error << "\n";
-      return 2;
-    }
-  }
+  if (haveRender && !RenderMainWindow(AnsiToWide(file), pathRoot, render, &error)) return Failure(error);
   return check.status;
 }
