@@ -76,9 +76,15 @@ void ClickRow(CLanscoutDlg& dlg, int row) {
 
 bool WriteWorkingSkinImages(std::string* error) {
   std::wstring pictures = GetPictureFolderPath();
+  // Without a shared folder the picture path would start at the root of the
+  // file system: nothing is created then.
+  if (GetShellFolderPath().empty()) {
+    *error = "cannot write the skin images to " + NativePath(pictures);
+    return false;
+  }
   std::error_code ec;
   std::filesystem::create_directories(NativePath(pictures), ec);
-  if (GetShellFolderPath().empty() || !ExtractSkinImages()) {
+  if (!ExtractSkinImages()) {
     *error = "cannot write the skin images to " + NativePath(pictures);
     return false;
   }
