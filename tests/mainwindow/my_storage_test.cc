@@ -15,7 +15,7 @@
 #include "mainwindow/explorer_windows.h"
 #include "mainwindow/my_storage.h"
 #include "platform/network/winnetwk.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 using testsupport::CommandRecorder;
 using testsupport::RecordedStart;

@@ -9,7 +9,7 @@
 #include "mainwindow/lanscout_dlg.h"
 #include "platform/controls/commctrl.h"
 #include "platform/kernel/shell.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "platform/ui/backend.h"
 #include "platform/kernel/textconv.h"
+#include "platform/ui/desktop_windows.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/window_registry.h"
@@ -25,11 +25,11 @@ bool SameTitle(const std::wstring& a, LPCWSTR b) { return !b || a == b; }
 std::vector<HWND> TopLevels() {
   std::vector<HWND> out;
   for (WindowImpl* t : Ui().tops) out.push_back(t->handle);
-  if (Backend* b = CurrentBackend()) {
+  if (DesktopWindows* d = CurrentDesktopWindows()) {
     std::vector<ForeignInfo> foreign;
-    b->EnumForeign(foreign);
+    d->EnumForeign(foreign);
     for (const ForeignInfo& f : foreign) {
-      if (b->IsOwnNativeId(f.id)) continue;
+      if (d->IsOwnNativeId(f.id)) continue;
       ExternalWindow* e = ForeignWindow(f.id);
       e->className = f.className;
       e->title = f.title;
@@ -45,9 +45,9 @@ std::vector<HWND> ChildrenOf(HWND parent) {
     for (WindowImpl* c : w->children) out.push_back(c->handle);
   } else if (ExternalWindow* e = External(parent)) {
     if (e->kind == ExternalWindow::kForeign && e->xid)
-      if (Backend* b = CurrentBackend()) {
+      if (DesktopWindows* d = CurrentDesktopWindows()) {
         std::vector<ForeignInfo> kids;
-        b->ForeignChildren(e->xid, kids);
+        d->ForeignChildren(e->xid, kids);
         for (const ForeignInfo& k : kids) {
           ExternalWindow* c = ForeignWindow(k.id);
           c->className = k.className;
@@ -80,7 +80,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     if (Matches(t->handle, className, windowName)) return t->handle;
   if (windowName)
     if (HWND remote = RegistryFind(className, windowName)) return remote;
-  if (CurrentBackend()) {
+  if (CurrentDesktopWindows()) {
     for (HWND h : TopLevels())
       if (External(h) && Matches(h, className, windowName)) return h;
   }

@@ -5,7 +5,7 @@
 #include <cairo-xlib.h>
 
 #include "platform/ui/loop.h"
-#include "platform/ui/x11/x11_backend.h"
+#include "platform/drivers/x11/x11_backend.h"
 
 namespace platform {
 namespace x11 {

@@ -1,4 +1,4 @@
-// Inside the x11 backend: the backend (one display connection, the atoms
+// Inside the x11 driver: the backend (one display connection, the atoms
 // and cursors it uses, this process's X windows) and the X window behind
 // each top-level window.
 #pragma once
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/desktop_windows.h"
 
 namespace platform {
 namespace x11 {
@@ -35,7 +36,6 @@ class X11Window : public NativeWindow {
   void Present(cairo_surface_t* back, const Region& dirty) override;
   bool BeginMove(POINT screen) override;
   void SetCursor(PointerShape shape) override;
-  unsigned long NativeId() const override { return win_; }
 
   void SetSizeHints(int w, int h, int x, int y);
 
@@ -51,7 +51,7 @@ class X11Window : public NativeWindow {
   PointerShape cursor_ = PointerShape::kArrow;
 };
 
-class X11Backend : public Backend {
+class X11Backend : public Backend, public DesktopWindows {
  public:
   explicit X11Backend(Display* d);
   ~X11Backend() override;
@@ -65,10 +65,16 @@ class X11Backend : public Backend {
   void DispatchEvents() override;
   uint64_t NowMs() override;
   SIZE ScreenSize() override { return SIZE{DisplayWidth(dpy, screen), DisplayHeight(dpy, screen)}; }
+  DesktopWindows* Desktop() override { return this; }
+
+  // The windows of other programs.
   void EnumForeign(std::vector<ForeignInfo>& out) override;
   void ForeignChildren(unsigned long id, std::vector<ForeignInfo>& out) override;
   bool ForeignInfoOf(unsigned long id, ForeignInfo& out) override;
   bool CloseForeign(unsigned long id) override;
+  unsigned long NativeId(const NativeWindow& window) const override {
+    return static_cast<const X11Window&>(window).win_;
+  }
   bool IsOwnNativeId(unsigned long id) override { return windows.count(id) != 0; }
 
   enum {

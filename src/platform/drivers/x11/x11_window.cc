@@ -11,7 +11,7 @@
 
 #include "platform/kernel/textconv.h"
 #include "platform/ui/surface.h"
-#include "platform/ui/x11/x11_backend.h"
+#include "platform/drivers/x11/x11_backend.h"
 
 namespace platform {
 namespace x11 {
@@ -62,7 +62,7 @@ X11Window::X11Window(X11Backend* b, HWND hwnd, const NativeWindowParams& p)
     XChangeProperty(dpy, win_, b->atoms[X11Backend::kMotifWmHints], b->atoms[X11Backend::kMotifWmHints], 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
   }
-  if (p.owner && p.owner->NativeId()) XSetTransientForHint(dpy, win_, p.owner->NativeId());
+  if (p.owner && b->NativeId(*p.owner)) XSetTransientForHint(dpy, win_, b->NativeId(*p.owner));
   if (topmost_) {
     Atom above = b->atoms[X11Backend::kNetWmStateAbove];
     XChangeProperty(dpy, win_, b->atoms[X11Backend::kNetWmState], XA_ATOM, 32, PropModeReplace,

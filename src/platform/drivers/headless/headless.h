@@ -1,9 +1,9 @@
-// Driving the headless backend from tests: a virtual clock, input injected
+// The headless display driver, and driving it from tests: a virtual clock, input injected
 // as the display would deliver it, the loop run step by step, and the
 // pixels each top-level window shows.
 //
 // The headless backend is chosen with LANSCOUT_BACKEND=headless (Use()
-// sets it) before the first window is created. Its clock starts at 0 and
+// installs the driver and sets it) before the first window is created. Its clock starts at 0 and
 // moves only by AdvanceClock, or, when a loop would wait with a timer
 // pending, straight to that timer (so that a modal run with a countdown
 // runs through without real waiting). A loop that would wait with nothing
@@ -24,10 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/display_driver.h"
 #include "platform/ui/winuser.h"
 
 namespace platform {
 namespace headless {
+
+// The driver table's entry: picked only by LANSCOUT_BACKEND=headless.
+DisplayDriver Driver();
 
 // Asks for the headless backend (sets LANSCOUT_BACKEND=headless) unless a
 // backend runs already; true when the headless one runs or will.

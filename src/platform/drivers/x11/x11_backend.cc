@@ -1,7 +1,7 @@
-// The x11 backend: the display connection, the atoms and cursors it uses,
+// The x11 driver: the display connection, the atoms and cursors it uses,
 // window properties, and the client windows of other programs (listed,
 // described, asked to close).
-#include "platform/ui/x11/x11_backend.h"
+#include "platform/drivers/x11/x11_backend.h"
 
 #include <unistd.h>
 
@@ -10,10 +10,12 @@
 #include <X11/cursorfont.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
 #include "platform/kernel/textconv.h"
+#include "platform/drivers/x11/x11_driver.h"
 #include "platform/ui/loop.h"
 
 namespace platform {
@@ -223,16 +225,27 @@ bool X11Backend::CloseForeign(unsigned long id) {
   return true;
 }
 
-}  // namespace x11
+namespace {
 
-std::unique_ptr<Backend> CreateX11Backend(std::string* error) {
+std::unique_ptr<Backend> Open(std::string* error) {
   const char* name = std::getenv("DISPLAY");
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
     *error = std::string("cannot open the display \"") + (name ? name : "") + "\"";
     return nullptr;
   }
-  return std::make_unique<x11::X11Backend>(dpy);
+  return std::make_unique<X11Backend>(dpy);
 }
 
+}  // namespace
+
+DisplayDriver Driver() {
+  DisplayDriver d;
+  d.name = "x11";
+  d.defaultWhenSet = "DISPLAY";
+  d.open = Open;
+  return d;
+}
+
+}  // namespace x11
 }  // namespace platform

@@ -1,10 +1,10 @@
-// The headless backend: top-level windows in memory with a front buffer
+// The headless driver: top-level windows in memory with a front buffer
 // that receives what is presented, a virtual clock and injected input.
 #include <cstdlib>
 #include <deque>
 
 #include "platform/ui/backend.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "platform/kernel/shell.h"
 #include "platform/ui/region.h"
 #include "platform/ui/window_impl.h"
@@ -194,15 +194,23 @@ HWND KeyTarget() {
   return nullptr;
 }
 
+std::unique_ptr<Backend> Open(std::string*) { return std::make_unique<HeadlessBackend>(); }
+
 }  // namespace
 
-std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
-
 namespace headless {
+
+DisplayDriver Driver() {
+  DisplayDriver d;
+  d.name = "headless";
+  d.open = Open;
+  return d;
+}
 
 bool Use() {
   Backend* b = CurrentBackend();
   if (b) return b->IsHeadless();
+  InstallDisplayDrivers({Driver()});
   setenv("LANSCOUT_BACKEND", "headless", 1);
   return true;
 }
