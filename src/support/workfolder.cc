@@ -1,6 +1,6 @@
-#include "app/workfolder.h"
+#include "support/workfolder.h"
 
-#include "app/language.h"
+#include "support/language.h"
 #include "platform/kernel/app.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/resource.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/device_match.h"
+#include "storage/device_match.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "common/env.h"
 #include "common/process.h"
 #include "common/recorder.h"
-#include "mainwindow/device_match.h"
-#include "mainwindow/explorer_windows.h"
-#include "mainwindow/my_storage.h"
+#include "storage/device_match.h"
+#include "storage/explorer_windows.h"
+#include "storage/my_storage.h"
 #include "platform/network/winnetwk.h"
 #include "platform/drivers/headless/headless.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "mainwindow/my_storage.h"
+#include "storage/my_storage.h"
 #include "platform/kernel/textconv.h"
 #include "platform/ui/winuser.h"
 

@@ -1,4 +1,4 @@
-#include "app/trace.h"
+#include "support/trace.h"
 
 #include <cstdarg>
 #include <cstdio>

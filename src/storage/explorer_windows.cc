@@ -1,6 +1,6 @@
-#include "mainwindow/explorer_windows.h"
+#include "storage/explorer_windows.h"
 
-#include "mainwindow/device_match.h"
+#include "storage/device_match.h"
 
 namespace {
 

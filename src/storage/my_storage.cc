@@ -1,11 +1,11 @@
-#include "mainwindow/my_storage.h"
+#include "storage/my_storage.h"
 
 #include <cstring>
 #include <system_error>
 #include <thread>
 
-#include "mainwindow/device_match.h"
-#include "mainwindow/explorer_windows.h"
+#include "storage/device_match.h"
+#include "storage/explorer_windows.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/launch.h"
 #include "platform/kernel/memory.h"

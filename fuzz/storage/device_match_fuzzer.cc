@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "mainwindow/device_match.h"
+#include "storage/device_match.h"
 
 namespace {
 wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? c + (L'a' - L'A') : c; }

@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "support/language.h"
 
 #include "platform/kernel/locale.h"
 
