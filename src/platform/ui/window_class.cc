@@ -142,7 +142,8 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int count) {
     if (e->kind == ExternalWindow::kForeign) {
       ForeignInfo info;
       if (DesktopWindows* d = CurrentDesktopWindows()) {
-        if (d->ForeignInfoOf(e->xid, info)) e->className = info.className;
+        d->ForeignInfoOf(e->xid, info);  // a window that is gone has no class
+        e->className = info.className;
       }
     }
     return CopyTextOut(e->className, buffer, count);
