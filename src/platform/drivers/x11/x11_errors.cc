@@ -70,13 +70,14 @@ ExpectedErrors::ExpectedErrors(Display* dpy, bool expected, int code)
 
 ExpectedErrors::~ExpectedErrors() {
   if (!expected_) return;
-  XSync(dpy_, False);
+  if (NextRequest(dpy_) != syncedUpTo_) XSync(dpy_, False);
   g_innermost = outer_;
 }
 
 bool ExpectedErrors::Caught() {
   if (!expected_) return false;
   XSync(dpy_, False);
+  syncedUpTo_ = NextRequest(dpy_);
   return caught_;
 }
 

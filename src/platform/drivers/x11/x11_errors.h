@@ -24,8 +24,8 @@ class ExpectedErrors {
   // by this scope; when `expected` is false the scope takes nothing and the
   // errors are reported as anywhere else.
   ExpectedErrors(Display* dpy, bool expected, int code = BadWindow);
-  // Waits for the answers to the scope's requests (so that no error of
-  // them arrives after it), then ends it.
+  // Waits for the answers to the scope's requests not yet waited for (so
+  // that no error of them arrives after it), then ends it.
   ~ExpectedErrors();
   ExpectedErrors(const ExpectedErrors&) = delete;
   ExpectedErrors& operator=(const ExpectedErrors&) = delete;
@@ -43,6 +43,7 @@ class ExpectedErrors {
   int code_;
   bool expected_;
   bool caught_ = false;
+  unsigned long syncedUpTo_ = 0;  // the first request not yet waited for
   ExpectedErrors* outer_ = nullptr;
 };
 
