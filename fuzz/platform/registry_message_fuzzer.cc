@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (rc == 1) {
     if (consumed == 0 || consumed > bytes.size()) std::abort();
     if (request.title.size() > kMaxText || request.className.size() > kMaxText) std::abort();
+    if (!request.activation.empty() && !TokenUsable(request.activation)) std::abort();
     if (EncodeRequest(request) != bytes.substr(0, consumed)) std::abort();
   } else if (rc != 0 && rc != -1) {
     std::abort();

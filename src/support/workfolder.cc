@@ -17,6 +17,16 @@ const SkinImageResource kSkinImages[8] = {
     {L"PNG", 140, L"\\ButtonMax.png"},
 };
 
+const SkinImageResource kDoubleSizeSkinImages[7] = {
+    {L"PNG", 1146, L"\\SearchDevice_BlackGround@2x.png"},
+    {L"PNG", 1139, L"\\Brush@2x.png"},
+    {L"PNG", 1144, L"\\logo@2x.png"},
+    {L"PNG", 1147, L"\\headerbackground@2x.png"},
+    {L"PNG", 1148, L"\\headerclip@2x.png"},
+    {L"PNG", 1141, L"\\close@2x.png"},
+    {L"PNG", 1140, L"\\ButtonMax@2x.png"},
+};
+
 std::wstring GetShellFolderPath() {
   WCHAR path[MAX_PATH] = {0};
   SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_TEMPLATES, FALSE);
@@ -55,6 +65,10 @@ int ExtractSkinImages() {
   for (const SkinImageResource& image : kSkinImages) {
     std::wstring path = folder + image.fileName;
     if (!WriteResourceToFile(image.id, image.type, path.c_str())) return 0;
+  }
+  for (const SkinImageResource& image : kDoubleSizeSkinImages) {
+    std::wstring path = folder + image.fileName;
+    WriteResourceToFile(image.id, image.type, path.c_str());
   }
   return 1;
 }

@@ -19,8 +19,10 @@ std::wstring GetShellFolderPath();
 std::wstring GetWorkFolderPath();
 std::wstring GetPictureFolderPath();
 
-// Creates the two folders when missing and writes the nine files. 1 on
-// success, 0 at the first failure (files written before it stay).
+// Creates the two folders when missing and writes the nine files, then the
+// skin images drawn at twice the size. 1 on success, 0 at the first failure
+// among the nine (files written before it stay); the larger images are an
+// extra: without them the plain ones are drawn enlarged.
 int PrepareWorkFolder();
 int ExtractLayoutFile();
 int ExtractSkinImages();
@@ -38,3 +40,7 @@ struct SkinImageResource {
   LPCWSTR fileName;
 };
 extern const SkinImageResource kSkinImages[8];
+// The PNG skin images at twice the size, "<name>@2x.png" beside "<name>.png":
+// the window layer draws them in place of the plain ones on displays scaled
+// above 1.5.
+extern const SkinImageResource kDoubleSizeSkinImages[7];

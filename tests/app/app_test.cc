@@ -114,7 +114,9 @@ class WorkFolder : public ::testing::Test {
 
   void ExpectAllFilesAsEmbedded(int layoutId) {
     EXPECT_EQ(ReadFile(Work() + "/WndLayoutInfo.xml"), Resource(L"XML", layoutId));
-    for (const SkinImageResource& image : kSkinImages) {
+    std::vector<SkinImageResource> images(std::begin(kSkinImages), std::end(kSkinImages));
+    images.insert(images.end(), std::begin(kDoubleSizeSkinImages), std::end(kDoubleSizeSkinImages));
+    for (const SkinImageResource& image : images) {
       std::string name = WideToAnsi(image.fileName + 1);  // without the backslash
       bool ok = false;
       std::string bytes = ReadFile(Picture() + "/" + name, &ok);

@@ -157,6 +157,50 @@ TEST_F(Registry, ASecondProcessFindsTheWindowAndBringsItToTheFront) {
   EXPECT_EQ(none.out, "missing\n");
 }
 
+TEST_F(Registry, TheSendersLaunchTokenComesAlongAndTheWindowComesToTheFrontOnIt) {
+  Process first({kProbe, "serve", "Voyalink Token"}, options);
+  ASSERT_TRUE(WaitFor(L"Voyalink Token"));
+  struct Case {
+    const char *activation, *startup;
+    const char* forwarded;  // null: none
+  } cases[] = {
+      {nullptr, "launcher-42_TIME1234", "launcher-42_TIME1234"},
+      {"wl-token-7", "launcher-42_TIME1234", "wl-token-7"},  // the activation token first
+      {"", "launcher-43_TIME99", "launcher-43_TIME99"},
+      {"two words", nullptr, nullptr},                        // not passed on
+      {nullptr, nullptr, nullptr},
+  };
+  std::string expected = "ready\n";
+  for (const Case& c : cases) {
+    ProcessOptions second = options;
+    second.env["XDG_ACTIVATION_TOKEN"] = c.activation ? c.activation : "";
+    second.env["DESKTOP_STARTUP_ID"] = c.startup ? c.startup : "";
+    testsupport::ProcessResult r = testsupport::RunProcess({kProbe, "send", "Voyalink Token", "1124"}, second);
+    EXPECT_EQ(r.out, "found\nresult 77\n");
+    expected += "bring-to-front\n";
+    if (c.forwarded) expected += std::string("launch-token ") + c.forwarded + "\n";
+  }
+  PostMessageW(FindWindowW(nullptr, L"Voyalink Token"), WM_CLOSE, 0, 0);
+  EXPECT_EQ(first.Wait().out, expected + "closed\n");
+}
+
+TEST(RegistryFormat, OnlyUsableLaunchTokensTravel) {
+  Request r;
+  r.op = kSend;
+  r.title = "Voyalink";
+  r.activation = "launcher-42_TIME1234";
+  Request back;
+  ASSERT_EQ(ParseRequest(EncodeRequest(r), &back, nullptr), 1);
+  EXPECT_EQ(back.activation, "launcher-42_TIME1234");
+  // What cannot be quoted in a startup-notification message is not sent.
+  for (const std::string& bad : {std::string("a b"), std::string("a\"b"), std::string("\x01"),
+                                 std::string(kMaxToken + 1, 'x')}) {
+    r.activation = bad;
+    ASSERT_EQ(ParseRequest(EncodeRequest(r), &back, nullptr), 1);
+    EXPECT_EQ(back.activation, "");
+  }
+}
+
 TEST_F(Registry, ASecondStartOfTheProgramBringsTheRunningWindowToTheFront) {
   if (!testsupport::CanIsolateNetwork()) GTEST_SKIP() << "unshare -n is not available";
   // The first instance: the mutex held, and a window titled "Voyalink".

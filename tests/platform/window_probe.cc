@@ -2,7 +2,9 @@
 // real display.
 //   window_probe serve TITLE     a top-level window titled TITLE; message
 //                                1124 brings it to the front and answers
-//                                77, WM_USER + 1 renames it to "Renamed
+//                                77 (on the headless display it also
+//                                says "launch-token T" when it came to the
+//                                front on the sender's launch token T), WM_USER + 1 renames it to "Renamed
 //                                TITLE"; ends on WM_CLOSE ("closed")
 //   window_probe send TITLE MSG  finds TITLE, sends MSG: "found",
 //                                "result N" (or "missing", exit 1)
@@ -22,6 +24,7 @@
 
 #include "platform/kernel/app.h"
 #include "platform/ui/gdiplus.h"
+#include "platform/ui/headless/headless.h"
 #include "platform/kernel/msgbox.h"
 #include "platform/kernel/textconv.h"
 #include "platform/ui/winuser.h"
@@ -44,6 +47,10 @@ class CServed : public CWnd {
       Say("bring-to-front");
       SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      if (platform::headless::Active()) {
+        std::string token = platform::headless::StateOf(m_hWnd).activationToken;
+        if (!token.empty()) Say(("launch-token " + token).c_str());
+      }
       return 77;
     }
     if (message == WM_USER + 1) {

@@ -20,7 +20,7 @@ namespace {
 
 const char kUsage[] =
     "usage: lanscout-layout [--root DIR] FILE [DIALOG_ID [SECTION]]\n"
-    "       lanscout-layout --render OUT.png [--root DIR] FILE\n"
+    "       lanscout-layout --render OUT.png [--scale S] [--root DIR] FILE\n"
     "       lanscout-layout --help | --version\n"
     "\n"
     "Loads dialog DIALOG_ID (default 201, the main window) in the look SECTION\n"
@@ -36,7 +36,9 @@ const char kUsage[] =
     "Lanscout draws it, with three sample devices listed, one of them selected, and\n"
     "the search countdown at 7, into OUT.png instead of printing JSON; no display\n"
     "or network is needed. Like Lanscout, it first writes its skin images into the\n"
-    "shared folder, unless --root names another folder.\n"
+    "shared folder, unless --root names another folder. --scale S draws it as on a\n"
+    "display of that scale (1 to 4; 2 is a 192-dpi desktop): S times as many\n"
+    "pixels each way, text and images drawn at that size.\n"
     "\n"
     "Image paths in a layout begin with a backslash and are relative to the shared\n"
     "folder Lanscout writes its files to ($XDG_DATA_HOME/lanscout, by default\n"
@@ -49,6 +51,7 @@ const char kUsage[] =
     "\n"
     "  --root DIR        resolve the layout's image paths against DIR\n"
     "  --render OUT.png  draw the main window into OUT.png instead of printing JSON\n"
+    "  --scale S         with --render: draw at the display scale S (default 1)\n"
     "  --help            show this text\n"
     "  --version         show the version\n";
 
@@ -62,6 +65,17 @@ int UsageError(const std::string& message) {
   Failure(message);
   std::cerr << kUsage;
   return 2;
+}
+
+// A display scale from 1 to 4 (a whole text), or false.
+bool ParseScale(const std::string& text, double& scale) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  double value = std::strtod(text.c_str(), &end);
+  if (*end || errno || !(value >= 1.0 && value <= 4.0)) return false;
+  scale = value;
+  return true;
 }
 
 // A whole decimal int32, or false.
@@ -82,7 +96,8 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> positional;
   std::string root, render;
-  bool haveRoot = false, haveRender = false;
+  bool haveRoot = false, haveRender = false, haveScale = false;
+  double scale = 1.0;
   bool optionsDone = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -110,6 +125,16 @@ int main(int argc, char** argv) {
     } else if (!optionsDone && arg.rfind("--render=", 0) == 0) {
       render = arg.substr(9);
       haveRender = true;
+    } else if (!optionsDone && (arg == "--scale" || arg.rfind("--scale=", 0) == 0)) {
+      std::string value;
+      if (arg == "--scale") {
+        if (i + 1 >= argc) return UsageError("--scale needs a number");
+        value = argv[++i];
+      } else {
+        value = arg.substr(8);
+      }
+      if (!ParseScale(value, scale)) return UsageError("--scale must be a number from 1 to 4: " + value);
+      haveScale = true;
     } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + arg);
     } else {
@@ -119,6 +144,7 @@ int main(int argc, char** argv) {
   if (positional.empty() || positional.size() > 3) return UsageError("give one layout file");
   if (haveRoot && root.empty()) return UsageError("--root needs a folder");
   if (haveRender && render.empty()) return UsageError("--render needs a file name");
+  if (haveScale && !haveRender) return UsageError("--scale goes with --render");
   if (haveRender && positional.size() > 1) return UsageError("--render draws the main window: give only FILE");
 
   int32_t dialogId = kMainWindowDialogId;
@@ -146,6 +172,6 @@ int main(int argc, char** argv) {
     if (warning.line > 0) std::cerr << ":" << warning.line;
     std::cerr << ": warning: " << warning.text << "\n";
   }
-  if (haveRender && !RenderMainWindow(AnsiToWide(file), pathRoot, render, &error)) return Failure(error);
+  if (haveRender && !RenderMainWindow(AnsiToWide(file), pathRoot, render, scale, &error)) return Failure(error);
   return check.status;
 }

@@ -10,6 +10,7 @@
 #include "platform/controls/commctrl.h"
 #include "platform/kernel/shell.h"
 #include "platform/drivers/headless/headless.h"
+#include "platform/ui/scale.h"
 
 namespace {
 
@@ -92,11 +93,13 @@ bool WriteWorkingSkinImages(std::string* error) {
 }
 
 bool RenderMainWindow(const std::wstring& layoutFile, const std::wstring& sharedFolder, const std::string& pngPath,
-                      std::string* error) {
+                      double scale, std::string* error) {
   if (!hl::Use()) {
     *error = "the headless display cannot be used in this process";
     return false;
   }
+  // Before the first window: the headless display then has that scale.
+  platform::SetDeviceScale(scale);
   INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 

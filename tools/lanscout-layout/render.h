@@ -10,10 +10,10 @@
 
 // Renders dialog 201, look "Standard", of `layoutFile` with its image paths
 // resolved against `sharedFolder` (which holds TesqaSearchTools\Picture)
-// and writes it to `pngPath`. False with `error` set when the picture
-// cannot be written.
+// at the display scale `scale` (1 to 4) and writes it to `pngPath`. False
+// with `error` set when the picture cannot be written.
 bool RenderMainWindow(const std::wstring& layoutFile, const std::wstring& sharedFolder, const std::string& pngPath,
-                      std::string* error);
+                      double scale, std::string* error);
 
 // Writes the program's skin images into the working folder's Picture
 // folder, as every start of the program does. False with `error` set when

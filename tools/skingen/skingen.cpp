@@ -3,7 +3,9 @@
 //   lanscout-skingen <resources folder>
 //
 // writes <folder>/picture/{SearchDevice_BlackGround.bmp, SearchDevice_BlackGround.png,
-// Brush.png, logo.png, headerbackground.png, headerclip.png, close.png, ButtonMax.png}
+// Brush.png, logo.png, headerbackground.png, headerclip.png, close.png, ButtonMax.png},
+// each PNG also drawn at twice the size as <name>@2x.png for displays scaled above 1.5
+// (the same geometry, with every edge and gradient at the finer pixels),
 // and <folder>/icon/lanscout.png (the window's own icon), and the desktop icon in
 // the hicolor theme's layout, <folder>/icon/hicolor/<N>x<N>/apps/<id>.png for the
 // usual sizes and <folder>/icon/hicolor/scalable/apps/<id>.svg;
@@ -115,9 +117,14 @@ void fill_rect(cairo_t* cr, double x, double y, double w, double h, const Rgb& c
     cairo_fill(cr);
 }
 
+// 1 for the plain images, 2 for the @2x ones: every drawing below is in units of
+// the plain image, and the surfaces carry this device scale.
+int g_scale = 1;
+
 cairo_surface_t* new_surface(cairo_format_t format, int w, int h)
 {
-    cairo_surface_t* s = cairo_image_surface_create(format, w, h);
+    cairo_surface_t* s = cairo_image_surface_create(format, w * g_scale, h * g_scale);
+    cairo_surface_set_device_scale(s, g_scale, g_scale);
     cairo_t* cr = cairo_create(s);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
@@ -314,35 +321,38 @@ cairo_surface_t* draw_background()
     cairo_surface_flush(s);
 
     // Outline, key-coloured corners. Done per pixel so that the outline follows
-    // the stair of the cut corners exactly.
+    // the stair of the cut corners exactly; at twice the size each unit of the
+    // stair is a 2 x 2 block, as the window's shape is on such a display.
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
     const uint32_t key = 0xFF000000u | (uint32_t(kKeyR) << 16) | (uint32_t(kKeyG) << 8) | kKeyB;
-    for (int y = 0; y < kWindowH; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < kWindowW; ++x) {
+    for (int py = 0; py < kWindowH * g_scale; ++py) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + py * stride);
+        const int y = py / g_scale;
+        for (int px = 0; px < kWindowW * g_scale; ++px) {
+            const int x = px / g_scale;
             if (y < 4 && !inside_window(x, y)) {
-                row[x] = key;
+                row[px] = key;
                 continue;
             }
             if (!inside_window(x, y)) {
-                row[x] = pack(kEdge);  // bottom corners, cut by the rounded region
+                row[px] = pack(kEdge);  // bottom corners, cut by the rounded region
                 continue;
             }
             const int ring = outline_ring(x, y);
             if (ring == 1)
-                row[x] = pack(kEdge);
+                row[px] = pack(kEdge);
             else if (ring == 2)
-                row[x] = pack(mix(unpack(row[x]), rgb(255, 255, 255), y < band ? 0.16 : 0.08));
+                row[px] = pack(mix(unpack(row[px]), rgb(255, 255, 255), y < band ? 0.16 : 0.08));
         }
     }
     // The window takes every pixel of exactly the key colour in the top rows as
     // outside; make sure nothing else there has it.
-    for (int y = 0; y < kShapeRows; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < kWindowW; ++x)
-            if (row[x] == key && inside_window(x, y))
-                row[x] ^= 1;
+    for (int py = 0; py < kShapeRows * g_scale; ++py) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + py * stride);
+        for (int px = 0; px < kWindowW * g_scale; ++px)
+            if (row[px] == key && inside_window(px / g_scale, py / g_scale))
+                row[px] ^= 1;
     }
     cairo_surface_mark_dirty(s);
     return s;
@@ -357,11 +367,11 @@ cairo_surface_t* draw_background_painted()
     cairo_surface_t* s = draw_background();
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < 4; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < kWindowW; ++x)
-            if (!inside_window(x, y))
-                row[x] = pack(kEdge);
+    for (int py = 0; py < 4 * g_scale; ++py) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + py * stride);
+        for (int px = 0; px < kWindowW * g_scale; ++px)
+            if (!inside_window(px / g_scale, py / g_scale))
+                row[px] = pack(kEdge);
     }
     cairo_surface_mark_dirty(s);
     return s;
@@ -733,7 +743,17 @@ struct Output {
     bool bmp;
 };
 
-cairo_surface_t* draw_logo16() { return draw_logo(16); }
+// At twice the size the logo is the vector drawing of the mark (as the larger
+// icons are), not the 16-pixel one made pixel by pixel.
+cairo_surface_t* draw_logo16()
+{
+    if (g_scale == 1)
+        return draw_logo(16);
+    g_scale = 1;
+    cairo_surface_t* s = draw_logo(32);
+    g_scale = 2;
+    return s;
+}
 cairo_surface_t* draw_icon48() { return draw_logo(48); }
 
 // ---------------------------------------------------------------- desktop icon
@@ -803,6 +823,31 @@ int write_outputs(const std::string& root, const Output* outputs, size_t count)
     return failures;
 }
 
+// "dir/name.png" as "dir/name@2x.png".
+std::string double_size_path(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    return path.substr(0, dot) + "@2x" + path.substr(dot);
+}
+
+// The skin images that are PNGs once more at twice the size. The shape bitmap
+// is not: the window cuts its shape from the plain one and scales the shape.
+int write_double_size(const std::string& root, const Output* outputs, size_t count)
+{
+    int failures = 0;
+    g_scale = 2;
+    for (size_t i = 0; i < count; ++i) {
+        const Output& o = outputs[i];
+        if (o.bmp || std::strncmp(o.path, "picture/", 8) != 0)
+            continue;
+        const std::string path = double_size_path(o.path);
+        const Output twice{path.c_str(), o.draw, false};
+        failures += write_outputs(root, &twice, 1);
+    }
+    g_scale = 1;
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -838,6 +883,7 @@ int main(int argc, char** argv)
         {"icon/lanscout.png", draw_icon48, false},
     };
     int failures = write_outputs(root, outputs, sizeof outputs / sizeof outputs[0]);
+    failures += write_double_size(root, outputs, sizeof outputs / sizeof outputs[0]);
     failures += write_desktop_icons(root);
     return failures == 0 ? 0 : 1;
 }

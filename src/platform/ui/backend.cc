@@ -14,6 +14,7 @@
 #include "platform/kernel/app.h"
 #include "platform/kernel/textconv.h"
 #include "platform/ui/desktop_windows.h"
+#include "platform/ui/scale.h"
 
 namespace platform {
 
@@ -72,10 +73,22 @@ const DisplayDriver* Choose(std::string* error) {
 Backend* Start(std::string* error) {
   if (Current()) return Current().get();
   if (const DisplayDriver* d = Choose(error)) Current() = d->open(error);
+  if (Current()) ApplyDesktopScale(Current().get());
   return Current().get();
 }
 
 }  // namespace
+
+void ApplyDesktopScale(Backend* b) {
+  if (DeviceScaleFixed()) return;
+  // A test display has no desktop: only LANSCOUT_SCALE asks it for a scale.
+  if (b->IsHeadless()) {
+    SetDeviceScale(ChooseScale(nullptr, nullptr, std::getenv("LANSCOUT_SCALE")));
+  } else {
+    std::string dpi = b->XftDpi();
+    SetDeviceScale(ChooseScale(dpi.c_str(), std::getenv("GDK_SCALE"), std::getenv("LANSCOUT_SCALE")));
+  }
+}
 
 std::string ProgramName() {
   if (CWinApp* app = AfxGetApp())

@@ -7,8 +7,7 @@
 // window layer links no display library. Two exist: x11 (the program) and
 // headless (an in-memory display with a virtual clock, for tests).
 //
-// What a new driver (the scaled x11 to come, later a native Wayland one)
-// implements:
+// What a new driver (later a native Wayland one) implements:
 //   - a Backend: Name, IsHeadless, CreateNativeWindow, EventFd,
 //     DispatchEvents (deliver each event with HandleNativeEvent, on the UI
 //     thread, stopping once one of them has posted a message), NowMs and
@@ -24,9 +23,13 @@
 //   - a DisplayDriver entry (display_driver.h): its name for
 //     LANSCOUT_BACKEND, the environment variable that selects it by default
 //     (x11: DISPLAY), and the function that opens the display.
-// Coordinates at this boundary are the window layer's: screen and window
-// pixels as the program sees them. A driver whose display counts pixels
-// differently converts at this boundary, both ways.
+// Coordinates at this boundary are the display's pixels. The window layer
+// works in layout units and converts once, here, both ways, by its device
+// scale (scale.h): rectangles, shapes and the dirty areas it hands down,
+// pointer positions, window rectangles and exposed areas it receives. Its
+// back buffers carry that device scale, so a driver copies their pixels as
+// they are (CopyRegion). The driver reports the desktop's wish for a scale
+// (XftDpi); the window layer chooses the scale once, when the driver opens.
 #pragma once
 
 #include <cairo.h>
@@ -69,6 +72,9 @@ class NativeWindow {
   virtual void SetTopmost(bool topmost) {}
   virtual void Raise() {}
   virtual void Activate() {}
+  // Activates it on behalf of a program the user just launched, with that
+  // launch's token (startup-notification id or activation token).
+  virtual void ActivateWithToken(const std::string& token) { Activate(); }
   virtual void Minimize() {}
   virtual void Restore() {}
   // Starts a move by the window manager with the left button held at
@@ -136,10 +142,13 @@ class Backend {
   // (headless: a test step ran, or the virtual clock moved to the next
   // timer), so that the loop does not block.
   virtual bool Idle(int64_t timeoutMs) { return false; }
+  // In display pixels.
   virtual SIZE ScreenSize() = 0;
   // The windows of other programs on the display, when the driver can see
   // them (x11); null when it cannot (headless).
   virtual DesktopWindows* Desktop() { return nullptr; }
+  // The value of Xft.dpi in the display's resource database, or empty.
+  virtual std::string XftDpi() { return std::string(); }
 };
 
 
@@ -155,5 +164,8 @@ Backend* CurrentBackend();
 Backend* RequireBackend();
 // Starts it if that is possible, else null (for the message box).
 Backend* TryBackend();
+// Sets the window layer's device scale from the desktop the backend shows
+// (once, when it starts; not when the program has fixed one already).
+void ApplyDesktopScale(Backend* backend);
 
 }  // namespace platform

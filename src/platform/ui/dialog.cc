@@ -11,6 +11,7 @@
 #include "platform/ui/window_impl.h"
 #include "platform/ui/loop.h"
 #include "platform/ui/gdi_objects.h"
+#include "platform/ui/scale.h"
 
 namespace platform {
 
@@ -107,7 +108,7 @@ HWND CreateDialogImpl(HINSTANCE instance, const DLGTEMPLATE_DESC* t, HWND parent
   if (!d) return nullptr;
   if (!child && ((t->style & DS_CENTER) || (t->x == 0 && t->y == 0 && !owner))) {
     RECT wr = d->rect;
-    SIZE screen = CurrentBackend() ? CurrentBackend()->ScreenSize() : SIZE{1280, 1024};
+    SIZE screen = CurrentBackend() ? FromDevice(CurrentBackend()->ScreenSize()) : SIZE{1280, 1024};
     RECT area{0, 0, screen.cx, screen.cy};
     if (owner && (t->style & DS_CENTER)) area = TopOf(owner)->rect;
     int x = area.left + ((area.right - area.left) - (wr.right - wr.left)) / 2;

@@ -6,6 +6,7 @@
 #include "platform/ui/device_context.h"
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/window_impl.h"
+#include "platform/ui/scale.h"
 
 namespace platform {
 
@@ -18,7 +19,7 @@ std::unordered_set<const void*>& LiveDcs() {
 
 Region SurfaceBounds(cairo_surface_t* s) {
   if (!s) return Region();
-  return Region(RECT{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)});
+  return Region(RECT{0, 0, SurfaceUnitsWide(s), SurfaceUnitsHigh(s)});
 }
 
 }  // namespace
@@ -59,6 +60,9 @@ cairo_t* DcBeginDraw(HDC dc) {
   cairo_surface_t* s = DcSurface(dc);
   if (!s) return nullptr;
   cairo_t* cr = cairo_create(s);
+  // The clip takes whole pixels also where a unit's edge falls inside one
+  // (a fractional device scale), so that neighbouring areas do not blend.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   // Every drawing call comes here: the surface is looked up once.
   Region clip = DeviceClipOn(dc, s);
   if (clip.empty()) {
@@ -69,7 +73,6 @@ cairo_t* DcBeginDraw(HDC dc) {
   cairo_clip(cr);
   POINT o = DcOrigin(dc);
   cairo_translate(cr, o.x, o.y);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   return cr;
 }
 

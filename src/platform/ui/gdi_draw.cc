@@ -1,10 +1,12 @@
 // GDI drawing: block transfers, fills, frames, lines, single pixels and the
 // focus rectangle.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/device_context.h"
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/surface.h"
+#include "platform/ui/scale.h"
 
 using namespace platform;
 
@@ -59,6 +61,11 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int
   }
   cairo_t* cr = DcBeginDraw(dst);
   cairo_set_source_surface(cr, from, x - sx, y - sy);
+  // Between buffers of one scale a copy, never a blend (at a fractional
+  // scale the places need not fall on whole pixels); a bitmap of another
+  // scale is filtered.
+  cairo_pattern_set_filter(cairo_get_source(cr),
+                           SurfaceScale(from) == SurfaceScale(to) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
@@ -102,8 +109,8 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   if (!s) return CLR_INVALID;
   POINT o = DcOrigin(dc);
   int dx = x + o.x, dy = y + o.y;
-  if (!DcDeviceClip(dc).Contains(dx, dy)) return CLR_INVALID;
-  uint32_t p = PixelAt(s, dx, dy);
+  uint32_t p = 0;
+  if (!DcDeviceClip(dc).Contains(dx, dy) || !PixelOfUnit(s, dx, dy, &p)) return CLR_INVALID;
   bool argb = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
   return ColorRefFromPixel(p, argb);
 }
@@ -226,11 +233,19 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
+  double scale = SurfaceScale(s);
+  int pw = cairo_image_surface_get_width(s), ph = cairo_image_surface_get_height(s);
+  // Inverts the pixels of one unit (one pixel at scale 1).
   auto invert = [&](int x, int y) {
     int dx = x + o.x, dy = y + o.y;
     if (!clip.Contains(dx, dy)) return;
-    uint32_t& p = reinterpret_cast<uint32_t*>(data + dy * stride)[dx];
-    p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
+    int x0 = static_cast<int>(std::lround(dx * scale)), x1 = static_cast<int>(std::lround((dx + 1) * scale));
+    int y0 = static_cast<int>(std::lround(dy * scale)), y1 = static_cast<int>(std::lround((dy + 1) * scale));
+    for (int py = std::max(0, y0); py < std::min(ph, y1); ++py)
+      for (int px = std::max(0, x0); px < std::min(pw, x1); ++px) {
+        uint32_t& p = reinterpret_cast<uint32_t*>(data + py * stride)[px];
+        p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
+      }
   };
   // Every other pixel of the outline, inverted, so that drawing it twice
   // takes it away again.

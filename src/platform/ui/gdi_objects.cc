@@ -8,6 +8,7 @@
 
 #include "platform/ui/device_context.h"
 #include "platform/ui/gdi_objects.h"
+#include "platform/ui/scale.h"
 #include "platform/ui/text.h"
 
 namespace platform {
@@ -158,11 +159,11 @@ GdiObject* LiveGdiObject(HGDIOBJ object) {
   return o->magic == 0x47444931 ? o : nullptr;
 }
 
-HBITMAP__* NewBitmap(int width, int height, cairo_format_t format) {
+HBITMAP__* NewBitmap(int width, int height, cairo_format_t format, double scale) {
   auto* b = new HBITMAP__();
   b->width = std::max(1, width);
   b->height = std::max(1, height);
-  b->surface = cairo_image_surface_create(format, b->width, b->height);
+  b->surface = CreateScaledSurface(format, b->width, b->height, scale);
   if (cairo_surface_status(b->surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(b->surface);
     b->surface = cairo_image_surface_create(format, 1, 1);
@@ -189,8 +190,8 @@ HBITMAP DefaultBitmap() { return Stocks().defaultBitmap; }
 HBITMAP AdoptSurface(cairo_surface_t* surface) {
   auto* b = new HBITMAP__();
   b->surface = surface;
-  b->width = cairo_image_surface_get_width(surface);
-  b->height = cairo_image_surface_get_height(surface);
+  b->width = SurfaceUnitsWide(surface);
+  b->height = SurfaceUnitsHigh(surface);
   return Track(b);
 }
 
@@ -336,8 +337,10 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
-  if (width <= 0 || height <= 0) return NewBitmap(1, 1, CAIRO_FORMAT_RGB24);
-  return NewBitmap(width, height, CAIRO_FORMAT_RGB24);
+  // Off-screen buffers take the display's device scale: what is drawn into
+  // them in layout units lands on the display pixel for pixel.
+  if (width <= 0 || height <= 0) return NewBitmap(1, 1, CAIRO_FORMAT_RGB24, DeviceScale());
+  return NewBitmap(width, height, CAIRO_FORMAT_RGB24, DeviceScale());
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void* bits) {

@@ -87,7 +87,7 @@ HBRUSH__* ResolveBrush(HBRUSH brush, HBRUSH__* scratch);
 HFONT DefaultGuiFont();
 // The 1 x 1 bitmap a new memory context holds.
 HBITMAP DefaultBitmap();
-HBITMAP__* NewBitmap(int width, int height, cairo_format_t format);
+HBITMAP__* NewBitmap(int width, int height, cairo_format_t format, double scale = 1.0);
 // A bitmap that takes over an image surface.
 HBITMAP AdoptSurface(cairo_surface_t* surface);
 // An empty region object.

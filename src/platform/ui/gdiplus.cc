@@ -14,6 +14,7 @@
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/loop.h"
 #include "platform/ui/surface.h"
+#include "platform/ui/scale.h"
 
 namespace Gdiplus {
 
@@ -31,9 +32,11 @@ namespace {
 
 class ImageImpl : public GpBitmap {
  public:
+  // Width and height are in layout units: an image drawn at twice the
+  // size carries a device scale of 2.
   explicit ImageImpl(cairo_surface_t* s) : surface(s) {
-    width = cairo_image_surface_get_width(s);
-    height = cairo_image_surface_get_height(s);
+    width = platform::SurfaceUnitsWide(s);
+    height = platform::SurfaceUnitsHigh(s);
   }
   ~ImageImpl() override { cairo_surface_destroy(surface); }
   cairo_surface_t* surface;
@@ -227,13 +230,40 @@ GpStatus GdipGraphicsClear(GpGraphics* g, ARGB color) {
 
 // ---- images --------------------------------------------------------------------------------
 
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Above a scale of 1.5 an image drawn at twice the size, "name@2x.ext" beside
+// "name.ext", stands in for it: decoded with a device scale of 2, it measures
+// as the plain one does and is drawn without being enlarged.
+cairo_surface_t* DecodeDoubleSize(const std::string& path) {
+  if (platform::DeviceScale() <= 1.5) return nullptr;
+  size_t slash = path.rfind('/'), dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+  std::string twice = path.substr(0, dot) + "@2x" + path.substr(dot);
+  if (!IsFile(twice)) return nullptr;
+  bool alpha = false;
+  cairo_surface_t* s = platform::DecodeImageFile(twice, &alpha);
+  if (s) cairo_surface_set_device_scale(s, 2, 2);
+  return s;
+}
+
+}  // namespace
+
 GpStatus GdipCreateBitmapFromFile(const WCHAR* path, GpBitmap** bitmap) {
   if (!bitmap) return InvalidParameter;
   *bitmap = nullptr;
   if (!path || !path[0]) return InvalidParameter;
   std::string native = NativePath(path);
-  struct stat st;
-  if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileNotFound;
+  if (!IsFile(native)) return FileNotFound;
+  if (cairo_surface_t* twice = DecodeDoubleSize(native)) {
+    *bitmap = new ImageImpl(twice);
+    return Ok;
+  }
   bool alpha = false;
   cairo_surface_t* s = platform::DecodeImageFile(native, &alpha);
   if (!s) return UnknownImageFormat;
@@ -272,7 +302,8 @@ GpStatus GdipGetImageHeight(GpImage* image, UINT* height) {
 GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color) {
   auto* i = dynamic_cast<ImageImpl*>(bitmap);
   if (!i || !color || x < 0 || y < 0 || x >= i->width || y >= i->height) return InvalidParameter;
-  uint32_t p = platform::PixelAt(i->surface, x, y);
+  uint32_t p = 0;
+  if (!platform::PixelOfUnit(i->surface, x, y, &p)) return InvalidParameter;
   bool argb = cairo_image_surface_get_format(i->surface) == CAIRO_FORMAT_ARGB32;
   COLORREF c = platform::ColorRefFromPixel(p, argb);
   uint32_t a = argb ? p >> 24 : 255;
@@ -304,12 +335,16 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* g, GpImage* image, INT dstX, INT dst
   cairo_set_source_surface(cr, part, 0, 0);
   cairo_pattern_t* p = cairo_get_source(cr);
   cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-  bool same = srcWidth == dstWidth && srcHeight == dstHeight;
+  // Drawn pixel for pixel only when neither the sizes nor the scales of
+  // image and target differ; enlarged to the display's scale it is filtered
+  // well, whatever the caller's interpolation.
+  bool sameScale = platform::SurfaceScale(i->surface) == platform::SurfaceScale(platform::DcSurface(g->dc));
+  bool same = srcWidth == dstWidth && srcHeight == dstHeight && sameScale;
+  bool good = !sameScale || g->interpolation == InterpolationModeHighQualityBicubic ||
+              g->interpolation == InterpolationModeHighQuality;
   cairo_pattern_set_filter(p, same || g->interpolation == InterpolationModeNearestNeighbor ? CAIRO_FILTER_NEAREST
-                              : (g->interpolation == InterpolationModeHighQualityBicubic ||
-                                 g->interpolation == InterpolationModeHighQuality)
-                                  ? CAIRO_FILTER_GOOD
-                                  : CAIRO_FILTER_BILINEAR);
+                              : good                                                      ? CAIRO_FILTER_GOOD
+                                                                                          : CAIRO_FILTER_BILINEAR);
   cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(part);

@@ -10,6 +10,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/input.h"
 #include "platform/ui/loop.h"
+#include "platform/ui/scale.h"
 
 namespace platform {
 
@@ -293,7 +294,7 @@ bool StartMoveDrag(WindowImpl* top, POINT screen) {
   if (ui.capture) ReleaseCapture();
   CallProc(top, WM_ENTERSIZEMOVE, 0, 0);
   if (top->destroyed) return false;
-  if (top->top->native && top->top->native->BeginMove(screen)) {
+  if (top->top->native && top->top->native->BeginMove(ToDevicePoint(screen))) {
     // The window manager moves it and keeps the button release.
     ui.keyDown[VK_LBUTTON] = false;
     CallProc(top, WM_EXITSIZEMOVE, 0, 0);
@@ -323,9 +324,21 @@ void FireHover(uint64_t now) {
   PostImpl(h, WM_MOUSEHOVER, KeyFlags(), MAKELPARAM(p.x, p.y));
 }
 
-void HandleNativeEvent(HWND hwnd, const NativeEvent& ev) {
+namespace {
+// The event in layout units: the display reports pixels.
+NativeEvent InUnits(const NativeEvent& pixels) {
+  NativeEvent ev = pixels;
+  ev.pt = FromDevice(pixels.pt);
+  ev.screen = FromDevice(pixels.screen);
+  ev.rect = pixels.kind == NativeEvent::kExpose ? FromDeviceCovering(pixels.rect) : FromDevice(pixels.rect);
+  return ev;
+}
+}  // namespace
+
+void HandleNativeEvent(HWND hwnd, const NativeEvent& pixels) {
   WindowImpl* top = W(hwnd);
   if (!top || !top->top) return;
+  const NativeEvent ev = DeviceScale() == 1.0 ? pixels : InUnits(pixels);
   switch (ev.kind) {
     case NativeEvent::kMotion:
     case NativeEvent::kButtonDown:

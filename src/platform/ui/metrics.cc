@@ -1,6 +1,7 @@
 // System metrics and system colours.
 #include "platform/ui/backend.h"
 #include "platform/ui/window_impl.h"
+#include "platform/ui/scale.h"
 
 using namespace platform;
 
@@ -11,7 +12,7 @@ int GetSystemMetrics(int index) {
     case SM_CXSCREEN:
     case SM_CYSCREEN: {
       Backend* b = CurrentBackend();
-      SIZE s = b ? b->ScreenSize() : SIZE{1280, 1024};
+      SIZE s = b ? FromDevice(b->ScreenSize()) : SIZE{1280, 1024};
       return index == SM_CXSCREEN ? s.cx : s.cy;
     }
     case SM_CXVSCROLL:

@@ -6,6 +6,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/loop.h"
+#include "platform/ui/scale.h"
 
 namespace platform {
 
@@ -124,7 +125,7 @@ bool ShowMessageBoxWindow(HWND owner, LPCWSTR text, LPCWSTR caption, UINT) {
   state.button = RECT{width - kPad - kButtonWidth, height - kPad / 2 - 4 - kButtonHeight, width - kPad,
                       height - kPad / 2 - 4};
 
-  SIZE screen = b->ScreenSize();
+  SIZE screen = FromDevice(b->ScreenSize());
   RECT area{0, 0, screen.cx, screen.cy};
   HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   if (top) GetWindowRect(top, &area);

@@ -10,6 +10,7 @@
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/surface.h"
+#include "platform/ui/scale.h"
 
 namespace platform {
 
@@ -75,7 +76,7 @@ bool AnyPaintPending() { return g_paintPending; }
 
 void EnsureBackBuffer(WindowImpl* top) {
   if (!top->top) return;
-  top->top->back = Resized(top->top->back, std::max(1, top->Width()), std::max(1, top->Height()));
+  top->top->back = Resized(top->top->back, std::max(1, top->Width()), std::max(1, top->Height()), DeviceScale());
 }
 
 void PaintTopLevel(WindowImpl* top) {
@@ -144,7 +145,7 @@ void PresentPending() {
     if (t->Visible() && t->top->native && t->top->back) {
       t->top->present.Intersect(RECT{0, 0, t->Width(), t->Height()});
       cairo_surface_flush(t->top->back);
-      if (!t->top->present.empty()) t->top->native->Present(t->top->back, t->top->present);
+      if (!t->top->present.empty()) t->top->native->Present(t->top->back, ToDeviceCovering(t->top->present));
     }
     t->top->present.Clear();
   }

@@ -66,6 +66,21 @@ void PutText(std::string& out, const std::string& text) {
 
 }  // namespace
 
+bool TokenUsable(const std::string& token) {
+  if (token.empty() || token.size() > kMaxToken) return false;
+  for (unsigned char c : token)
+    if (c < 0x21 || c > 0x7E || c == '"' || c == '\\') return false;
+  return true;
+}
+
+std::string LaunchToken() {
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const char* value = std::getenv(name);
+    if (value && TokenUsable(value)) return value;
+  }
+  return std::string();
+}
+
 std::string EncodeRequest(const Request& r) {
   std::string out(kRequestMagic, 4);
   Put<uint8_t>(out, r.op);
@@ -76,6 +91,7 @@ std::string EncodeRequest(const Request& r) {
   Put<int64_t>(out, r.lParam);
   PutText(out, r.title);
   PutText(out, r.className);
+  PutText(out, TokenUsable(r.activation) ? r.activation : std::string());
   return out;
 }
 
@@ -105,6 +121,10 @@ int ParseRequest(const std::string& in, Request* out, size_t* consumed) {
   if (t <= 0) return t;
   t = GetText(in, pos, &r.className, kMaxText);
   if (t <= 0) return t;
+  t = GetText(in, pos, &r.activation, kMaxToken);
+  if (t <= 0) return t;
+  // The encoder sends a usable token or none.
+  if (!r.activation.empty() && !TokenUsable(r.activation)) return -1;
   *out = r;
   if (consumed) *consumed = pos;
   return 1;
@@ -232,7 +252,12 @@ Reply Serve(HWND hwnd, const Request& r) {
   if (r.op == kSend) {
     UiState& ui = Ui();
     ++ui.sendDepth;
+    // While the message is handled, the window that comes to the front does
+    // so on the sender's launch token.
+    std::string outer = ui.activationToken;
+    ui.activationToken = r.activation;
     reply.result = SendMessageW(hwnd, r.message, static_cast<WPARAM>(r.wParam), static_cast<LPARAM>(r.lParam));
+    ui.activationToken = outer;
     --ui.sendDepth;
   } else {
     PostMessageW(hwnd, r.message, static_cast<WPARAM>(r.wParam), static_cast<LPARAM>(r.lParam));
@@ -503,6 +528,9 @@ LRESULT RegistrySend(ExternalWindow* target, UINT message, WPARAM wParam, LPARAM
   r.wParam = wParam;
   r.lParam = lParam;
   r.title = WideToUtf8(target->title);
+  // The desktop gave this process a token at its launch: the window that
+  // acts on the message may need it to come to the front.
+  if (wait) r.activation = LaunchToken();
   Reply reply;
   if (!Exchange(target->path, r, wait ? TimeoutMs() : std::min(TimeoutMs(), 2000), &reply)) return 0;
   if (reply.status != kOk) return 0;

@@ -26,6 +26,10 @@ struct Request {
   int64_t lParam = 0;
   std::string title;      // UTF-8
   std::string className;  // UTF-8, empty: any
+  // The sender's launch token (a startup-notification id or an activation
+  // token), empty when it has none: the receiver uses it to come to the
+  // front where the desktop would refuse a window that just asks.
+  std::string activation;
 };
 
 struct Reply {
@@ -36,6 +40,15 @@ struct Reply {
 };
 
 constexpr size_t kMaxText = 4096;
+constexpr size_t kMaxToken = 512;
+
+// Whether a launch token can be passed on as it is: 1 to kMaxToken
+// printable ASCII characters, no quote or backslash (a startup-notification
+// message carries it as it is).
+bool TokenUsable(const std::string& token);
+// The launch token this process was started with: XDG_ACTIVATION_TOKEN,
+// else DESKTOP_STARTUP_ID, when usable; else empty.
+std::string LaunchToken();
 
 std::string EncodeRequest(const Request& r);
 std::string EncodeReply(const Reply& r);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct UiState {
   std::vector<WindowImpl*> tops;  // top-level windows, z-order, top first
   std::vector<std::unique_ptr<WindowImpl>> graveyard;
   int dispatchDepth = 0;  // window procedures running
+  // The launch token of another process whose message is being handled
+  // (see registry.h); empty otherwise.
+  std::string activationToken;
   int modalRuns = 0;      // modal runs (RunModal) running
 
   // Queue.

@@ -13,6 +13,7 @@
 #include "platform/ui/window_impl.h"
 #include "platform/ui/window_registry.h"
 #include "platform/ui/wnd.h"
+#include "platform/ui/scale.h"
 
 using namespace platform;
 
@@ -61,7 +62,7 @@ NativeWindow* NativeOf(HWND hwnd) {
 
 void CenterOnScreen(RECT& r) {
   Backend* b = CurrentBackend();
-  SIZE s = b ? b->ScreenSize() : SIZE{1280, 1024};
+  SIZE s = b ? FromDevice(b->ScreenSize()) : SIZE{1280, 1024};
   int w = r.right - r.left, h = r.bottom - r.top;
   r.left = std::max<LONG>(0, (s.cx - w) / 2);
   r.top = std::max<LONG>(0, (s.cy - h) / 2);
@@ -142,7 +143,7 @@ void MakeTopLevel(WindowImpl* w) {
   w->top = std::make_unique<TopLevelState>();
   NativeWindowParams p;
   p.title = w->text;
-  p.rect = w->rect;
+  p.rect = ToDeviceWindow(w->rect);
   p.decorated = (w->style & WS_CAPTION) == WS_CAPTION;
   p.resizable = (w->style & WS_THICKFRAME) != 0;
   p.taskbar = !(w->exStyle & WS_EX_TOOLWINDOW) && (!w->owner || (w->exStyle & WS_EX_APPWINDOW));

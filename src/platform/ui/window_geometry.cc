@@ -10,6 +10,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/window_impl.h"
+#include "platform/ui/scale.h"
 
 using namespace platform;
 
@@ -141,7 +142,14 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   } else {
     w->shape.reset();
   }
-  if (w->top && w->top->native) w->top->native->SetShape(w->shape.get());
+  if (w->top && w->top->native) {
+    if (w->shape) {
+      Region onDisplay = ToDevice(*w->shape);
+      w->top->native->SetShape(&onDisplay);
+    } else {
+      w->top->native->SetShape(nullptr);
+    }
+  }
   if (redraw && w->Visible()) {
     InvalidateImpl(w, nullptr, true);
     InvalidateFrame(w);

@@ -7,6 +7,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/window_impl.h"
+#include "platform/ui/scale.h"
 
 using namespace platform;
 
@@ -110,7 +111,13 @@ void Activate(WindowImpl* top, bool fromDisplay) {
   UiState& ui = Ui();
   if (!top || top->destroyed) return;
   HWND hwnd = top->handle;
-  if (!fromDisplay && top->top && top->top->native) top->top->native->Activate();
+  if (!fromDisplay && top->top && top->top->native) {
+    if (ui.activationToken.empty()) {
+      top->top->native->Activate();
+    } else {
+      top->top->native->ActivateWithToken(ui.activationToken);
+    }
+  }
   if (ui.active == hwnd) return;
   HWND old = ui.active;
   if (WindowImpl* o = W(old)) Deactivate(o);
@@ -218,7 +225,7 @@ BOOL SetWindowPosImpl(WindowImpl* w, HWND insertAfter, int x, int y, int cx, int
   if (w->top) {
     if (sized) EnsureBackBuffer(w);
     NativeWindow* native = w->top->native.get();
-    if (native && !fromDisplay && (moved || sized)) native->SetGeometry(w->rect);
+    if (native && !fromDisplay && (moved || sized)) native->SetGeometry(ToDeviceWindow(w->rect));
     if (native && (show || hide)) native->SetVisible(show);
     if (sized || show) {
       InvalidateImpl(w, nullptr, true);

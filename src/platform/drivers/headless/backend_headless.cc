@@ -1,5 +1,6 @@
 // The headless driver: top-level windows in memory with a front buffer
 // that receives what is presented, a virtual clock and injected input.
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/loop.h"
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/surface.h"
+#include "platform/ui/scale.h"
 
 namespace platform {
 
@@ -43,6 +45,10 @@ class HeadlessWindow : public NativeWindow {
   void SetTopmost(bool topmost) override { topmost_ = topmost; }
   void Raise() override { ++raises_; }
   void Activate() override { ++activations_; }
+  void ActivateWithToken(const std::string& token) override {
+    ++activations_;
+    activationToken_ = token;
+  }
   void Minimize() override {}
   void Restore() override {}
   void Present(cairo_surface_t* back, const Region& dirty) override {
@@ -72,6 +78,7 @@ class HeadlessWindow : public NativeWindow {
   cairo_surface_t* front_ = nullptr;
   int raises_ = 0;
   int activations_ = 0;
+  std::string activationToken_;
   int presents_ = 0;
   long long presentedPixels_ = 0;
   RECT lastPresented_{};
@@ -111,7 +118,7 @@ class HeadlessBackend : public Backend {
     }
     return false;
   }
-  SIZE ScreenSize() override { return SIZE{1280, 1024}; }
+  SIZE ScreenSize() override { return SIZE{ToDevice(1280), ToDevice(1024)}; }
 
   HeadlessWindow* Find(HWND top) {
     WindowImpl* w = W(top);
@@ -146,6 +153,9 @@ bool Locate(HWND hwnd, int x, int y, HWND* top, POINT* inTop, POINT* screen) {
   *top = t->handle;
   *inTop = POINT{o.x + x, o.y + y};
   *screen = POINT{t->rect.left + inTop->x, t->rect.top + inTop->y};
+  // The display reports pixels.
+  *inTop = ToDevicePoint(*inTop);
+  *screen = ToDevicePoint(*screen);
   return true;
 }
 
@@ -319,7 +329,9 @@ COLORREF ScreenPixel(HWND hwnd, int x, int y) {
   HeadlessWindow* n = TopWindowOf(hwnd, &top);
   if (!n) return CLR_INVALID;
   POINT o = ClientOriginInTop(W(hwnd));
-  int px = o.x + x, py = o.y + y;
+  // The display pixel under the centre of the unit.
+  double scale = DeviceScale();
+  int px = static_cast<int>(std::floor((o.x + x + 0.5) * scale)), py = static_cast<int>(std::floor((o.y + y + 0.5) * scale));
   cairo_surface_t* s = n->front_;
   if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(s) || py >= cairo_image_surface_get_height(s))
     return CLR_INVALID;
@@ -332,8 +344,8 @@ bool SavePng(HWND hwnd, const std::string& path) {
   HeadlessWindow* n = TopWindowOf(hwnd, &top);
   if (!n) return false;
   WindowImpl* w = W(hwnd);
-  POINT o = w == top ? POINT{0, 0} : WindowOriginInTop(w);
-  int width = w->Width(), height = w->Height();
+  POINT o = ToDevicePoint(w == top ? POINT{0, 0} : WindowOriginInTop(w));
+  int width = ToDevice(w->Width()), height = ToDevice(w->Height());
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
   cairo_t* cr = cairo_create(out);
   cairo_translate(cr, -o.x, -o.y);
@@ -362,6 +374,7 @@ NativeState StateOf(HWND top) {
   s.shaped = n->shape_ != nullptr;
   s.raises = n->raises_;
   s.activations = n->activations_;
+  s.activationToken = n->activationToken_;
   s.presents = n->presents_;
   s.presentedPixels = n->presentedPixels_;
   s.lastPresented = n->lastPresented_;

@@ -86,6 +86,7 @@ struct NativeState {
   bool shaped = false;
   int raises = 0;
   int activations = 0;
+  std::string activationToken;  // of the last activation on another program's launch token
   int presents = 0;
   long long presentedPixels = 0;
   RECT lastPresented{};

@@ -2,6 +2,7 @@
 // window properties, and the client windows of other programs (listed,
 // described, asked to close).
 #include "platform/drivers/x11/x11_backend.h"
+#include "platform/ui/scale.h"
 
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ X11Backend::X11Backend(Display* d) : dpy(d) {
                          "_MOTIF_WM_HINTS", "_NET_WM_ICON", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
                          "_NET_WM_STATE_HIDDEN", "_NET_ACTIVE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_SUPPORTED",
                          "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_WM_PID", "WM_STATE",
-                         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG"};
+                         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
+                         "_NET_STARTUP_ID", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
   static_assert(sizeof(names) / sizeof(names[0]) == kAtomCount, "atom table");
   XInternAtoms(dpy, const_cast<char**>(names), kAtomCount, False, atoms);
   const unsigned shapes[] = {XC_left_ptr, XC_hand2, XC_xterm, XC_watch, XC_crosshair, XC_fleur,
@@ -48,6 +50,12 @@ std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(HWND hwnd, const Na
   auto w = std::make_unique<X11Window>(this, hwnd, params);
   windows[w->win_] = w.get();
   return w;
+}
+
+std::string X11Backend::XftDpi() {
+  // The resource database as the desktop set it on the root window when
+  // the connection was opened (xrdb, the settings daemon).
+  return XftDpiOf(XResourceManagerString(dpy));
 }
 
 uint64_t X11Backend::NowMs() { return MonotonicClockMs(); }

@@ -31,6 +31,7 @@ class X11Window : public NativeWindow {
   void SetTopmost(bool topmost) override;
   void Raise() override;
   void Activate() override;
+  void ActivateWithToken(const std::string& token) override;
   void Minimize() override;
   void Restore() override;
   void Present(cairo_surface_t* back, const Region& dirty) override;
@@ -38,6 +39,8 @@ class X11Window : public NativeWindow {
   void SetCursor(PointerShape shape) override;
 
   void SetSizeHints(int w, int h, int x, int y);
+  // Names the launch on the window and ends its startup notification.
+  void EndLaunch(const std::string& token);
 
   X11Backend* b_;
   HWND hwnd_;
@@ -46,6 +49,7 @@ class X11Window : public NativeWindow {
   int width_ = 1, height_ = 1;
   bool resizable_ = false;
   bool mapped_ = false;
+  std::string endedLaunch_;  // the launch whose "remove" was sent
   bool topmost_ = false;
   bool iconic_ = false;
   PointerShape cursor_ = PointerShape::kArrow;
@@ -66,6 +70,7 @@ class X11Backend : public Backend, public DesktopWindows {
   uint64_t NowMs() override;
   SIZE ScreenSize() override { return SIZE{DisplayWidth(dpy, screen), DisplayHeight(dpy, screen)}; }
   DesktopWindows* Desktop() override { return this; }
+  std::string XftDpi() override;
 
   // The windows of other programs.
   void EnumForeign(std::vector<ForeignInfo>& out) override;
@@ -104,6 +109,9 @@ class X11Backend : public Backend, public DesktopWindows {
     kNetWmWindowType,
     kNetWmWindowTypeNormal,
     kNetWmWindowTypeDialog,
+    kNetStartupId,
+    kNetStartupInfoBegin,
+    kNetStartupInfo,
     kAtomCount
   };
 

@@ -4,6 +4,10 @@
 // by the window manager's protocols, and presenting the back buffer.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -203,6 +207,65 @@ void X11Window::Activate() {
     if (XGetWindowAttributes(b_->dpy, win_, &a) && a.map_state == IsViewable)
       XSetInputFocus(b_->dpy, win_, RevertToParent, CurrentTime);
   }
+}
+
+namespace {
+
+// The X server time a startup-notification id carries ("..._TIME<n>"), or
+// CurrentTime when it carries none (an activation token).
+Time LaunchTime(const std::string& token) {
+  size_t at = token.rfind("_TIME");
+  if (at == std::string::npos || at + 5 >= token.size()) return CurrentTime;
+  unsigned long long t = 0;
+  for (size_t i = at + 5; i < token.size(); ++i) {
+    if (token[i] < '0' || token[i] > '9' || t > 0xFFFFFFFFull / 10) return CurrentTime;
+    t = t * 10 + static_cast<unsigned>(token[i] - '0');
+  }
+  return t <= 0xFFFFFFFFull ? static_cast<Time>(t) : CurrentTime;
+}
+
+}  // namespace
+
+void X11Window::EndLaunch(const std::string& token) {
+  // The id on the window tells the window manager which launch it answers
+  // (mutter and KWin look it up, also for activation tokens).
+  XChangeProperty(b_->dpy, win_, b_->atoms[X11Backend::kNetStartupId], b_->atoms[X11Backend::kUtf8String], 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(token.data()),
+                  static_cast<int>(token.size()));
+  if (token == endedLaunch_) return;
+  endedLaunch_ = token;
+  // "remove" ends the launch feedback: the program that was launched will
+  // show no window of its own. The message goes to the root window in
+  // pieces of 20 bytes, the text ending with its zero byte.
+  std::string text = "remove: ID=" + token;
+  text.push_back('\0');
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = win_;
+  ev.xclient.format = 8;
+  ev.xclient.message_type = b_->atoms[X11Backend::kNetStartupInfoBegin];
+  for (size_t off = 0; off < text.size(); off += 20) {
+    std::memset(ev.xclient.data.b, 0, sizeof ev.xclient.data.b);
+    std::memcpy(ev.xclient.data.b, text.data() + off, std::min<size_t>(20, text.size() - off));
+    XSendEvent(b_->dpy, b_->root, False, PropertyChangeMask, &ev);
+    ev.xclient.message_type = b_->atoms[X11Backend::kNetStartupInfo];
+  }
+}
+
+void X11Window::ActivateWithToken(const std::string& token) {
+  if (!mapped_) return;
+  EndLaunch(token);
+  if (!b_->Supports(X11Backend::kNetActiveWindow)) {
+    Activate();
+    return;
+  }
+  // Source 1, an application, at the time of the user's launch: a window
+  // manager that prevents focus stealing compares it with the time of the
+  // user's last action in the focused window.
+  Time when = LaunchTime(token);
+  if (when == CurrentTime) when = b_->lastTime;
+  b_->SendToRoot(win_, b_->atoms[X11Backend::kNetActiveWindow], 1, static_cast<long>(when), 0, 0, 0);
+  XFlush(b_->dpy);
 }
 
 void X11Window::Minimize() { XIconifyWindow(b_->dpy, win_, b_->screen); }
