@@ -5,9 +5,11 @@
 // window where nothing was drawn before) is taken; then, for one run, its
 // resident memory once it has painted, and its wake-ups per second while
 // idle after the search countdown. Goals: median under 60 ms, under 20 MB,
-// 0 wake-ups.
+// 0 wake-ups. Then the start again at each display scale given
+// (LANSCOUT_SCALE; default 1.5 and 2): the first frame of a window with
+// that many more pixels, the 2x images loaded. Goal: median under 60 ms at 2.
 //
-//   mainwindow_start_probe [RUNS]     (root: the namespace needs it)
+//   mainwindow_start_probe [RUNS [SCALE...]]     (root: the namespace needs it)
 //
 // Google Benchmark's options (from scripts/bench) are ignored.
 #include <X11/Xlib.h>
@@ -38,8 +40,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string kProgram = std::string(LANSCOUT_BINARY_DIR) + "/lanscout";
-// A point of the window that its first paint turns from nothing into the
-// skin's background.
+// A point of the window (in layout units) that its first paint turns from
+// nothing into the skin's background.
 constexpr int kProbeX = 4, kProbeY = 120;
 
 // Starts the program in a network namespace with nobody in it; the child
@@ -67,9 +69,10 @@ void Stop(pid_t pid) {
   waitpid(pid, &status, 0);
 }
 
-// Waits for the program's window to map and for its first frame to show;
-// the milliseconds since `start`, or -1.
-double FirstFrame(Display* dpy, Clock::time_point start) {
+// Waits for the program's window to map and for its first frame to show
+// on a display of `scale`; the milliseconds since `start`, or -1.
+double FirstFrame(Display* dpy, Clock::time_point start, double scale) {
+  const int probeX = static_cast<int>(kProbeX * scale), probeY = static_cast<int>(kProbeY * scale);
   Window root = DefaultRootWindow(dpy);
   Window win = 0;
   auto deadline = start + std::chrono::seconds(10);
@@ -82,7 +85,7 @@ double FirstFrame(Display* dpy, Clock::time_point start) {
     if (!win) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   while (win && Clock::now() < deadline) {
-    XImage* image = XGetImage(dpy, win, kProbeX, kProbeY, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(dpy, win, probeX, probeY, 1, 1, AllPlanes, ZPixmap);
     unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
     if (image) XDestroyImage(image);
     if (pixel != 0) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -115,12 +118,39 @@ long WakeUps(pid_t pid) {
   return total;
 }
 
+// The times to the first frame of `runs` starts at `scale` (1: no
+// LANSCOUT_SCALE), sorted; false when a start showed no frame.
+bool Series(Display* dpy, std::vector<std::string> env, int runs, double scale, std::vector<double>* times) {
+  if (scale != 1.0) env.push_back("LANSCOUT_SCALE=" + std::to_string(scale));
+  for (int run = 0; run < runs; ++run) {
+    XSync(dpy, True);
+    Clock::time_point start = Clock::now();
+    pid_t pid = StartProgram(env);
+    double ms = FirstFrame(dpy, start, scale);
+    Stop(pid);
+    if (ms < 0) return false;
+    times->push_back(ms);
+  }
+  std::sort(times->begin(), times->end());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 15;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--benchmark", 11) != 0) runs = std::max(1, std::atoi(argv[i]));
+  std::vector<double> scales;
+  bool first = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--benchmark", 11) == 0) continue;
+    if (first) {
+      runs = std::max(1, std::atoi(argv[i]));
+      first = false;
+    } else {
+      scales.push_back(std::atof(argv[i]));
+    }
+  }
+  if (scales.empty()) scales = {1.5, 2.0};
   if (geteuid() != 0) {
     std::printf("start probe: skipped (the program runs in a network namespace of its own, which needs root)\n");
     return 0;
@@ -150,7 +180,7 @@ int main(int argc, char** argv) {
     XSync(dpy, True);
     Clock::time_point start = Clock::now();
     pid_t pid = StartProgram(env);
-    double ms = FirstFrame(dpy, start);
+    double ms = FirstFrame(dpy, start, 1.0);
     if (ms < 0) {
       Stop(pid);
       std::printf("start probe: no painted window within 10 s\n");
@@ -168,10 +198,19 @@ int main(int argc, char** argv) {
     }
     Stop(pid);
   }
-  XCloseDisplay(dpy);
   std::sort(times.begin(), times.end());
   std::printf("exec to first painted frame under Xvfb, %d runs: %.1f ms min, %.1f ms median, %.1f ms max (goal: median under 60 ms)\n",
               runs, times.front(), times[times.size() / 2], times.back());
+  for (double scale : scales) {
+    std::vector<double> scaled;
+    if (!Series(dpy, env, runs, scale, &scaled)) {
+      std::printf("start probe: no painted window within 10 s at scale %.2g\n", scale);
+      return 1;
+    }
+    std::printf("  at scale %.2g, %d runs: %.1f ms min, %.1f ms median, %.1f ms max\n", scale, runs, scaled.front(),
+                scaled[scaled.size() / 2], scaled.back());
+  }
+  XCloseDisplay(dpy);
   std::printf("resident memory after the start: %.1f MB (goal: under 20 MB)\n", rss / 1024.0);
   std::printf("wake-ups while idle after the countdown: %.1f per second (goal: 0)\n", wakeups / 5.0);
   return 0;

@@ -3,7 +3,10 @@
 // file, the dialog record, the factory making every control, the window's
 // shape from its bitmap, the first full paint), and one full repaint of
 // the dialog with every control (the buttons and labels take the
-// background under them from it). Headless.
+// background under them from it). Headless; the repaint also on displays
+// of scale 1, 1.5 and 2 (the argument is the scale in hundredths), where
+// every buffer has that many more pixels and the 2x images stand in above
+// 1.5.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "common/process.h"
 #include "platform/controls/commctrl.h"
 #include "platform/drivers/headless/headless.h"
+#include "platform/ui/scale.h"
 #include "skin/skinned_dialog.h"
 
 namespace {
@@ -82,6 +86,13 @@ void BM_RepaintSkinnedDialog(benchmark::State& state) {
   platform::headless::Pump();
 }
 BENCHMARK(BM_RepaintSkinnedDialog)->Unit(benchmark::kMicrosecond);
+
+void BM_RepaintSkinnedDialogAtScale(benchmark::State& state) {
+  platform::SetDeviceScale(state.range(0) / 100.0);
+  BM_RepaintSkinnedDialog(state);
+  platform::SetDeviceScale(1.0);
+}
+BENCHMARK(BM_RepaintSkinnedDialogAtScale)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
