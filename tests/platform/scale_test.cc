@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "platform/ui/scale.h"
 #include "platform/ui/wingdi.h"
 #include "ui_fixture.h"

@@ -24,7 +24,7 @@
 
 #include "platform/kernel/app.h"
 #include "platform/ui/gdiplus.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "platform/kernel/msgbox.h"
 #include "platform/kernel/textconv.h"
 #include "platform/ui/winuser.h"
