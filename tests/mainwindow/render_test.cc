@@ -2,7 +2,10 @@
 // language selects, as the program draws it with three devices listed, the
 // middle one selected and the countdown at 7. The pictures go to
 // <build>/tests/mainwindow/window-<language>.png (docs/ holds copies); each
-// is checked at points that only a finished window shows. Also: the skin
+// is checked at points that only a finished window shows. At scale 1 the
+// English window is docs/window-en.png pixel for pixel; at scale 2 it is
+// twice the size with text and images drawn at that size, not doubled
+// (window-en@2x.png, also in docs/). Also: the skin
 // images are written to the working folder unless --root names another,
 // and bad usage or an unwritable picture ends with status 2.
 #include <gtest/gtest.h>
@@ -99,6 +102,64 @@ TEST_F(Render, TheSevenLanguagesAsTheProgramDrawsThem) {
   EXPECT_EQ(stat((data.path() + "/lanscout/TesqaSearchTools/Picture/ButtonMax.png").c_str(), &st), 0);
 }
 
+TEST_F(Render, ScaleOneIsThePictureOfA96DpiDisplayPixelForPixel) {
+  Picture reference(kSource + "/docs/window-en.png");
+  ASSERT_TRUE(reference.ok());
+  for (const char* scale : {"", "1", "1.0"}) {
+    SCOPED_TRACE(scale);
+    std::string out = kOut + "/window-en-scale-1.png";
+    std::vector<std::string> args = {"--render", out};
+    if (*scale) args.insert(args.end(), {"--scale", scale});
+    args.push_back(kSource + "/resources/layouts/150-en.xml");
+    ProcessResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture picture(out);
+    ASSERT_TRUE(picture.ok());
+    ASSERT_EQ(picture.width(), reference.width());
+    ASSERT_EQ(picture.height(), reference.height());
+    int differ = 0;
+    for (UINT y = 0; y < picture.height(); ++y)
+      for (UINT x = 0; x < picture.width(); ++x) differ += picture.At(x, y) != reference.At(x, y);
+    EXPECT_EQ(differ, 0) << "pixels that differ from docs/window-en.png";
+  }
+}
+
+TEST_F(Render, AtAScaleTheWindowHasThatManyPixelsAndItsTextIsDrawnAtThatSize) {
+  struct Case {
+    const char* scale;
+    UINT width, height;
+  } cases[] = {{"2", 656, 490}, {"1.5", 492, 368}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    std::string out = kOut + "/window-en@" + c.scale + "x.png";
+    ProcessResult r = Run({"--render", out, "--scale", c.scale, kSource + "/resources/layouts/150-en.xml"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture picture(out);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ(picture.width(), c.width);
+    EXPECT_EQ(picture.height(), c.height);
+    EXPECT_EQ(picture.At(0, 0) >> 24, 0u);                           // the cut corner
+    EXPECT_EQ(picture.At(c.width - 1, 0) >> 24, 0u);
+    EXPECT_EQ(picture.At(c.width / 2, c.height / 2) >> 24, 255u);  // the window itself
+  }
+  // At 2 every unit is 2 x 2 pixels; a picture drawn at 1 and enlarged
+  // would make every such block one colour. Text, edges and images drawn at
+  // the size make many of them mixed.
+  Picture twice(kOut + "/window-en@2x.png");
+  ASSERT_TRUE(twice.ok());
+  int mixed = 0;
+  for (UINT y = 0; y + 1 < twice.height(); y += 2)
+    for (UINT x = 0; x + 1 < twice.width(); x += 2) {
+      Gdiplus::ARGB p = twice.At(x, y);
+      mixed += twice.At(x + 1, y) != p || twice.At(x, y + 1) != p || twice.At(x + 1, y + 1) != p;
+    }
+  EXPECT_GT(mixed, 2000);
+  // The corner is cut as the window's shape is at that scale: five units of
+  // the top row are ten pixels.
+  EXPECT_EQ(twice.At(9, 1) >> 24, 0u);
+  EXPECT_EQ(twice.At(10, 0) >> 24, 255u);
+}
+
 TEST_F(Render, RootNamesTheFolderOfTheImagesAndNoImageIsWritten) {
   // A source tree's layout with the shipped images as the shared folder.
   testsupport::TempDir root;
@@ -132,6 +193,11 @@ TEST_F(Render, BadUsageAndUnwritablePicturesEndWithStatusTwo) {
       {{"--render", "x.png", layout, "202"}, "give only FILE"},
       {{"--render", data.path() + "/no/such/folder/x.png", layout}, "cannot write"},
       {{"--render", data.path() + "/x.png", data.path() + "/missing.xml"}, "cannot be read"},
+      {{"--scale", "2", layout}, "--scale goes with --render"},
+      {{"--render", "x.png", "--scale", "0.5", layout}, "--scale must be a number from 1 to 4"},
+      {{"--render", "x.png", "--scale", "4.5", layout}, "--scale must be a number from 1 to 4"},
+      {{"--render", "x.png", "--scale=two", layout}, "--scale must be a number from 1 to 4"},
+      {{"--render", "x.png", "--scale"}, "--scale needs a number"},
   };
   for (const Case& c : cases) {
     ProcessResult r = Run(c.args);

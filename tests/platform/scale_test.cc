@@ -83,7 +83,7 @@ class ScaledDisplay : public uitest::UiTest, public ::testing::WithParamInterfac
     UiTest::TearDown();
     platform::SetDeviceScale(1.0);
   }
-  static int Px(int units) { return static_cast<int>(std::lround(units * GetParam())); }
+  int Px(int units) const { return static_cast<int>(std::lround(units * GetParam())); }
 };
 
 TEST_P(ScaledDisplay, TheWindowIsItsSizeTimesTheScaleAndItsPicturesFillIt) {

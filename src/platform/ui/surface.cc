@@ -29,9 +29,10 @@ void CopyRegion(cairo_surface_t* to, cairo_surface_t* from, const Region& pixels
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_destroy(cr);
+  // Written through a view: the surface learns its pixels changed.
+  if (target != to) cairo_surface_mark_dirty(to);
   cairo_surface_destroy(target);
   cairo_surface_destroy(source);
-  cairo_surface_mark_dirty(to);
 }
 
 cairo_surface_t* CopyOfPart(cairo_surface_t* from, double x, double y, int width, int height) {
