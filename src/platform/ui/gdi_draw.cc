@@ -60,12 +60,26 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int
     sx = sy = 0;
   }
   cairo_t* cr = DcBeginDraw(dst);
-  cairo_set_source_surface(cr, from, x - sx, y - sy);
-  // Between buffers of one scale a copy, never a blend (at a fractional
-  // scale the places need not fall on whole pixels); a bitmap of another
-  // scale is filtered.
-  cairo_pattern_set_filter(cairo_get_source(cr),
-                           SurfaceScale(from) == SurfaceScale(to) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  double scale = SurfaceScale(from);
+  if (scale == SurfaceScale(to)) {
+    // Between buffers of one scale a copy of whole pixels, never a blend.
+    // At a fractional scale a place in units may fall inside a pixel: the
+    // shift is rounded to whole pixels (the same way both ways, so that a
+    // part copied out and back lands where it was), and a pixel the shift
+    // leaves at the edge repeats its neighbour.
+    double dx = x - sx, dy = y - sy;
+    if (scale != std::floor(scale)) {
+      dx = std::lround(dx * scale) / scale;
+      dy = std::lround(dy * scale) / scale;
+    }
+    cairo_set_source_surface(cr, from, dx, dy);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    if (scale != std::floor(scale)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  } else {
+    // A bitmap of another scale is filtered.
+    cairo_set_source_surface(cr, from, x - sx, y - sy);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  }
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);

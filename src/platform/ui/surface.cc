@@ -36,12 +36,18 @@ void CopyRegion(cairo_surface_t* to, cairo_surface_t* from, const Region& pixels
 }
 
 cairo_surface_t* CopyOfPart(cairo_surface_t* from, double x, double y, int width, int height) {
-  cairo_surface_t* copy = CreateScaledSurface(cairo_image_surface_get_format(from), width, height, SurfaceScale(from));
+  double scale = SurfaceScale(from);
+  cairo_surface_t* copy = CreateScaledSurface(cairo_image_surface_get_format(from), width, height, scale);
   cairo_t* cr = cairo_create(copy);
-  cairo_set_source_surface(cr, from, -x, -y);
-  // At a fractional scale the part may begin inside a pixel: it is taken
-  // whole, not blended with its neighbour.
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  if (scale != std::floor(scale)) {
+    // At a fractional scale the part may begin inside a pixel: it is taken
+    // from the nearest whole pixel on, not blended with its neighbour.
+    cairo_set_source_surface(cr, from, -std::lround(x * scale) / scale, -std::lround(y * scale) / scale);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  } else {
+    cairo_set_source_surface(cr, from, -x, -y);
+  }
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_destroy(cr);
