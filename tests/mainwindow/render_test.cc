@@ -154,10 +154,13 @@ TEST_F(Render, AtAScaleTheWindowHasThatManyPixelsAndItsTextIsDrawnAtThatSize) {
       mixed += twice.At(x + 1, y) != p || twice.At(x, y + 1) != p || twice.At(x + 1, y + 1) != p;
     }
   EXPECT_GT(mixed, 2000);
-  // The corner is cut as the window's shape is at that scale: five units of
-  // the top row are ten pixels.
-  EXPECT_EQ(twice.At(9, 1) >> 24, 0u);
-  EXPECT_EQ(twice.At(10, 0) >> 24, 255u);
+  // The corners are cut as at scale 1, each unit a 2 x 2 block.
+  Picture once(kSource + "/docs/window-en.png");
+  ASSERT_TRUE(once.ok());
+  for (int y = 0; y < 5; ++y)
+    for (int x : {0, 1, 2, 3, 4, 5, 6, 321, 322, 323, 324, 325, 326, 327})
+      for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(twice.At(2 * x + d % 2, 2 * y + d / 2) >> 24, once.At(x, y) >> 24) << x << "," << y;
 }
 
 TEST_F(Render, RootNamesTheFolderOfTheImagesAndNoImageIsWritten) {

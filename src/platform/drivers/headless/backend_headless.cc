@@ -44,7 +44,10 @@ class HeadlessWindow : public NativeWindow {
   void SetIcons(HICON big, HICON small) override { hasIcon_ = big || small; }
   void SetTopmost(bool topmost) override { topmost_ = topmost; }
   void Raise() override { ++raises_; }
-  void Activate() override { ++activations_; }
+  void Activate() override {
+    ++activations_;
+    activationToken_.clear();
+  }
   void ActivateWithToken(const std::string& token) override {
     ++activations_;
     activationToken_ = token;
