@@ -41,6 +41,10 @@ class X11 : public ::testing::Test {
     display = server->name();
     options.env["DISPLAY"] = display;
     options.env["LANSCOUT_BACKEND"] = "";
+    // The pictures and positions below are at scale 1, whatever the
+    // desktop running the tests asks for.
+    options.env["GDK_SCALE"] = "";
+    options.env["LANSCOUT_SCALE"] = "";
     options.env["XDG_RUNTIME_DIR"] = runtime.path();
     options.timeout = std::chrono::seconds(30);
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);

@@ -80,14 +80,11 @@ Backend* Start(std::string* error) {
 }  // namespace
 
 void ApplyDesktopScale(Backend* b) {
-  if (DeviceScaleFixed()) return;
-  // A test display has no desktop: only LANSCOUT_SCALE asks it for a scale.
-  if (b->IsHeadless()) {
-    SetDeviceScale(ChooseScale(nullptr, nullptr, std::getenv("LANSCOUT_SCALE")));
-  } else {
-    std::string dpi = b->XftDpi();
-    SetDeviceScale(ChooseScale(dpi.c_str(), std::getenv("GDK_SCALE"), std::getenv("LANSCOUT_SCALE")));
-  }
+  // A test display has no desktop: its scale is what the program sets
+  // (SetDeviceScale), else 1, whatever the environment of the tests says.
+  if (DeviceScaleFixed() || b->IsHeadless()) return;
+  std::string dpi = b->XftDpi();
+  SetDeviceScale(ChooseScale(dpi.c_str(), std::getenv("GDK_SCALE"), std::getenv("LANSCOUT_SCALE")));
 }
 
 std::string ProgramName() {
