@@ -2,13 +2,19 @@
 // LANSCOUT_SCALE), the conversions at the display's boundary, and a window
 // tree on a headless display of scale 2 and 1.5: the display's pixels carry
 // the picture at that scale, input in display pixels lands on the unit
-// drawn there, and the shape covers the same part of the window.
+// drawn there, and the shape covers the same part of the window; and which
+// images stand in at twice the size.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/drivers/headless/headless.h"
 #include "platform/ui/scale.h"
+#include "platform/kernel/textconv.h"
+#include "platform/ui/gdiplus.h"
 #include "platform/ui/wingdi.h"
 #include "ui_fixture.h"
 
@@ -148,6 +154,33 @@ TEST_P(ScaledDisplay, TheShapeCoversTheSameUnits) {
   EXPECT_EQ(hl::ScreenPixel(top, 4, 0), CLR_INVALID);
   EXPECT_EQ(hl::ScreenPixel(top, 5, 0), RGB(0, 128, 0));
   EXPECT_EQ(hl::ScreenPixel(top, 0, 1), RGB(0, 128, 0));
+}
+
+// Which file an image comes from: "a.png" is the close button's strip (44
+// units wide), "a@2x.png" the logo at twice the size (32 pixels, 16 units).
+TEST(Scale, ImagesAtTwiceTheSizeStandInAboveOnePointFive) {
+  char dir[] = "/tmp/lanscout-scale-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string source = std::string(LANSCOUT_SOURCE_DIR) + "/resources/picture/";
+  const std::string plain = std::string(dir) + "/a.png", twice = std::string(dir) + "/a@2x.png";
+  ASSERT_EQ(system(("cp " + source + "close.png " + plain + " && cp " + source + "logo@2x.png " + twice).c_str()), 0);
+  struct Case {
+    double scale;
+    UINT width;
+  } cases[] = {{1.0, 44}, {1.5, 44}, {1.51, 16}, {2.0, 16}, {3.0, 16}};
+  for (const Case& c : cases) {
+    platform::SetDeviceScale(c.scale);
+    Gdiplus::GpBitmap* image = nullptr;
+    ASSERT_EQ(Gdiplus::GdipCreateBitmapFromFile(Utf8ToWide(plain).c_str(), &image), Gdiplus::Ok);
+    UINT width = 0;
+    Gdiplus::GdipGetImageWidth(image, &width);
+    EXPECT_EQ(width, c.width) << c.scale;
+    Gdiplus::GdipDisposeImage(image);
+  }
+  platform::SetDeviceScale(1.0);
+  unlink(plain.c_str());
+  unlink(twice.c_str());
+  rmdir(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledDisplay, ::testing::Values(1.0, 1.5, 2.0));
