@@ -210,7 +210,7 @@ TEST(Resources, EveryListedFileIsEmbeddedByTypeAndId) {
     EXPECT_EQ(embedded, ReadFile(std::string(LANSCOUT_SOURCE_DIR) + "/resources/" + path)) << path;
     ++count;
   }
-  EXPECT_EQ(count, 22);
+  EXPECT_EQ(count, 29);  // 13 layouts, 8 skin images and 7 of them at twice the size, the icon
 }
 
 TEST(Resources, LookupsThatFindNothing) {

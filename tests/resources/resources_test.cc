@@ -52,7 +52,7 @@ TEST(ResourceList, EveryListedFileExists)
         EXPECT_TRUE(fs::is_regular_file(kResources / path)) << path;
         ++entries;
     }
-    EXPECT_EQ(entries, 13 + 8 + 1);  // layouts, skin images, icon
+    EXPECT_EQ(entries, 13 + 8 + 7 + 1);  // layouts, skin images, the PNGs of them at twice the size, icon
 }
 
 // ------------------------------------------------------------------ images
@@ -73,6 +73,15 @@ const ImageCase kImages[] = {
     {"picture/close.png", 44, 11, 6},  // four 11 x 11 states
     {"picture/ButtonMax.png", 316, 23, 6},  // four 79 x 23 states
     {"icon/lanscout.png", 48, 48, 6},
+    // The same at twice the size, for displays scaled above 1.5: exactly
+    // twice each way, or the window would draw them at another size.
+    {"picture/SearchDevice_BlackGround@2x.png", 656, 490, 0},
+    {"picture/Brush@2x.png", 448, 28, 6},
+    {"picture/logo@2x.png", 32, 32, 6},
+    {"picture/headerbackground@2x.png", 498, 34, 0},
+    {"picture/headerclip@2x.png", 2, 24, 0},
+    {"picture/close@2x.png", 88, 22, 6},
+    {"picture/ButtonMax@2x.png", 632, 46, 6},
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.path; }

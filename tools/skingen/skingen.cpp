@@ -883,7 +883,8 @@ int main(int argc, char** argv)
         {"icon/lanscout.png", draw_icon48, false},
     };
     int failures = write_outputs(root, outputs, sizeof outputs / sizeof outputs[0]);
-    failures += write_double_size(root, outputs, sizeof outputs / sizeof outputs[0]);
     failures += write_desktop_icons(root);
+    // Last, so that the scalable icon's drawing keeps its surface ids.
+    failures += write_double_size(root, outputs, sizeof outputs / sizeof outputs[0]);
     return failures == 0 ? 0 : 1;
 }
