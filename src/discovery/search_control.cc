@@ -56,6 +56,28 @@ void GetLocalIPList(std::vector<std::string>& out) {
   }
 }
 
+bool IsSearchPassSecond(int second) {
+  for (int at : kSearchPassSeconds) {
+    if (at == second) return true;
+  }
+  return false;
+}
+
+bool SearchAnswersDropped() {
+  for (const SearchWorkerEntry& entry : g_searchWorkers) {
+    // A restarted worker's new socket counts from 0 again.
+    unsigned drops = entry.worker->ReceiveBufferDrops();
+    if (drops != entry.worker->m_dropsAtPass && drops > 0) return true;
+  }
+  return false;
+}
+
+bool SearchPassDue(int second) {
+  if (second < 1) return false;
+  if (IsSearchPassSecond(second)) return true;
+  return second <= kSearchLastRetrySecond && SearchAnswersDropped();
+}
+
 int RefreshSearch() {
   WriteLog("SendMessage : pdhcp is NULL ");
   DhcpSearchPacket packet = MakeDhcpSearchQuery();
@@ -67,6 +89,7 @@ int SendSearchPass(const DhcpSearchPacket* packet) {
   if (g_bUpdateCommandWorkers) UpdateCommandWorkers();
   for (const SearchWorkerEntry& entry : g_searchWorkers) {
     entry.worker->ResetLastDevice();
+    entry.worker->m_dropsAtPass = entry.worker->ReceiveBufferDrops();
     entry.worker->SendSearchCommand(packet);
   }
   return 0;

@@ -30,6 +30,28 @@ extern boost::mutex g_reportMutex;
 #define SEARCH_FIRST_COMMAND_PORT 1530
 #define SEARCH_COMMAND_PORT_STEP 20
 
+// The seconds, counted from its start, at which one search sends a pass.
+// UDP answers come in one burst and the kernel drops those that find the
+// receive buffer full; a device whose answer was dropped answers the next
+// pass. The store takes repeated answers in place, so repeats cost no rows.
+constexpr int kSearchPassSeconds[] = {0, 1, 3};
+// Until this second, a search also sends a pass at every whole second that
+// follows a pass whose answers the kernel partly dropped, so that a loaded
+// machine gets further chances and a calm one sends no more than the
+// three. Answers to a pass at this second still reach the window's ninth
+// and last listing tick.
+constexpr int kSearchLastRetrySecond = 8;
+// Whether `second` is one of kSearchPassSeconds.
+bool IsSearchPassSecond(int second);
+// Whether some worker's socket dropped datagrams for a full receive buffer
+// since the last pass was sent.
+bool SearchAnswersDropped();
+// Whether a search that started `second` whole seconds ago (1 and later;
+// the pass at 0 is Refresh's) sends a pass now: at kSearchPassSeconds, and
+// up to kSearchLastRetrySecond whenever answers were dropped since the
+// last pass.
+bool SearchPassDue(int second);
+
 // Broadcast worker (port 67), group worker (port 1900) and one per-address
 // worker per local IPv4 address. Sends nothing.
 void StartSearchDevice();
@@ -40,8 +62,8 @@ void UpdateCommandWorkers();
 void GetLocalIPList(std::vector<std::string>& out);
 // One search pass with a fresh broadcast query. Returns 0.
 int RefreshSearch();
-// New addresses get workers; every worker forgets its last report and sends
-// its query. Returns 0.
+// New addresses get workers; every worker forgets its last report, notes
+// its socket's drops and sends its query. Returns 0.
 int SendSearchPass(const struct DhcpSearchPacket* packet);
 // The report path of every worker, on the worker's thread: serialised by
 // g_reportMutex, which is always taken before the store's lock.

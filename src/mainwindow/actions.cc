@@ -31,6 +31,10 @@ void CLanscoutDlg::OnRefresh() {
   SetTimer(IDT_SEARCH_COUNTDOWN, kCountdownPeriodMs, nullptr);
 }
 
+void CLanscoutDlg::RepeatSearchPass(int second) {
+  if (SearchPassDue(second)) RefreshSearch();
+}
+
 void CLanscoutDlg::OnMyStorage() {
   int row = GetSelectedRow();
   if (row == -1) return;

@@ -213,6 +213,7 @@ void CLanscoutDlg::OnTimer(UINT_PTR id) {
 
 void CLanscoutDlg::OnCountdownTick() {
   UpdateDeviceList();
+  RepeatSearchPass(m_countdown);
   ShowCountdown(kCountdownTicks - m_countdown);
   ++m_countdown;
 }

@@ -115,6 +115,9 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   void OnLogIn();
   void OnRefresh();
   void OnMyStorage();
+  // Sends the search pass that is due `second` seconds into the countdown,
+  // if one is (SearchPassDue); the store and the list keep what was found.
+  void RepeatSearchPass(int second);
 
   // Members, in this order.
   HICON m_hIcon = nullptr;

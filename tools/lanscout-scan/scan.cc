@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,9 +32,14 @@ const char kUsage[] =
     "Finds the storage devices on the local network over both discovery protocols\n"
     "and prints them.\n"
     "\n"
-    "  --passes N          search passes, one second apart (default 1)\n"
-    "  --seconds N         seconds to listen after the last pass (default 10);\n"
-    "                      with --watch, seconds between search passes (0: one pass)\n"
+    "  --passes N          search passes, one second apart (default: the window's,\n"
+    "                      at 0, 1 and 3 s, and up to 8 s after a pass whose\n"
+    "                      answers were dropped for a full receive buffer)\n"
+    "  --seconds N         seconds to listen after the last pass that is always\n"
+    "                      sent (the one at 3 s, or the last of --passes); default:\n"
+    "                      until 10 s after the first pass, as the window's\n"
+    "                      countdown; with --watch, seconds between searches\n"
+    "                      (0: one search)\n"
     "  --json              one JSON object per device and line: id, ip, host,\n"
     "                      product, vendor, firmware, extra, type\n"
     "  --watch             keep running; print one line per added, changed or\n"
@@ -40,7 +47,8 @@ const char kUsage[] =
     "  --trace FILE        append the discovery trace to FILE (its lines also go to\n"
     "                      standard output)\n"
     "  --receive-buffer N  receive buffer of each search socket in bytes\n"
-    "                      (default 1048576; 0 keeps the system default)\n"
+    "                      (default: the largest the system allows; 0 keeps the\n"
+    "                      system default)\n"
     "  --help              show this text\n"
     "  --version           show the version\n"
     "\n"
@@ -48,13 +56,17 @@ const char kUsage[] =
     "cap_net_bind_service; without it only the multicast search runs.\n"
     "Exit status: 0 done, 2 bad arguments.\n";
 
+// How long the default run listens, counted from its first pass: the
+// window's countdown.
+constexpr double kDefaultRunSeconds = 10;
+
 struct Options {
-  int passes = 1;
-  double seconds = 10;
+  int passes = 0;       // 0: the window's passes (SearchPassDue)
+  double seconds = -1;  // -1: until kDefaultRunSeconds after the first pass
   bool json = false;
   bool watch = false;
   std::string trace;
-  long receiveBuffer = SEARCH_DEFAULT_RECEIVE_BUFFER;
+  long receiveBuffer = SEARCH_RECEIVE_BUFFER_AUTO;
 };
 
 std::atomic<bool> g_interrupted{false};
@@ -162,9 +174,60 @@ void Print(const std::string& text) {
   std::fflush(stdout);
 }
 
-void Watch(const Options& options) {
+// The passes of one search. By default those of the window: one at once,
+// then at the whole seconds SearchPassDue names; with --passes N, N passes
+// one second apart.
+class SearchSchedule {
+ public:
+  explicit SearchSchedule(int passes) : passes_(passes) {}
+  // Sends the first pass.
+  void Start() {
+    start_ = std::chrono::steady_clock::now();
+    second_ = 0;
+    RefreshSearch();
+  }
+  // Sends the passes that are due by now.
+  void Poll() {
+    while (second_ < LastSecond() && Elapsed() >= second_ + 1) {
+      ++second_;
+      if (passes_ > 0 || SearchPassDue(second_)) RefreshSearch();
+    }
+  }
+  double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  // The second of the last pass that is always sent.
+  int LastFixedSecond() const { return passes_ > 0 ? passes_ - 1 : kSearchPassSeconds[std::size(kSearchPassSeconds) - 1]; }
+
+ private:
+  int LastSecond() const { return passes_ > 0 ? passes_ - 1 : kSearchLastRetrySecond; }
+
+  int passes_;
+  int second_ = 0;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// One search: its passes, then listening until `listen` seconds after its
+// last fixed pass (passes still due meanwhile are sent); false when
+// interrupted.
+bool Search(SearchSchedule& schedule, double listen) {
+  schedule.Start();
+  const double end = schedule.LastFixedSecond() + listen;
+  for (;;) {
+    double now = schedule.Elapsed();
+    if (now >= end) return !g_interrupted;
+    double nextSecond = std::floor(now) + 1;
+    if (!Wait(std::min(nextSecond, end) - now)) return false;
+    schedule.Poll();
+  }
+}
+
+// Prints the changes of the store until interrupted; a new search (its
+// first pass already sent) every `interval` seconds, 0 for none.
+void Watch(const Options& options, SearchSchedule& schedule) {
+  const double interval = options.seconds >= 0 ? options.seconds : kDefaultRunSeconds;
   std::vector<SearchDeviceInfo> shown;
-  auto nextPass = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
+  schedule.Start();
   while (!g_interrupted) {
     std::vector<SearchDeviceInfo> now = GetDeviceStore().Snapshot();
     for (const DeviceChange& change : DiffDevices(shown, now)) {
@@ -175,10 +238,11 @@ void Watch(const Options& options) {
       }
     }
     shown = std::move(now);
-    // Later passes keep the list: a device stays until it says farewell.
-    if (options.seconds > 0 && std::chrono::steady_clock::now() >= nextPass) {
-      RefreshSearch();
-      nextPass = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
+    // Later searches keep the list: a device stays until it says farewell.
+    if (interval > 0 && schedule.Elapsed() >= interval) {
+      schedule.Start();
+    } else if (interval == 0 || schedule.Elapsed() < interval) {
+      schedule.Poll();
     }
     Wait(0.1);
   }
@@ -207,14 +271,15 @@ int main(int argc, char** argv) {
     Print(Clock() + "  watching for devices; Ctrl-C ends\n");
   }
   GetDeviceStore().ClearDevices();
-  RefreshSearch();
-  for (int pass = 2; pass <= options.passes && Wait(1.0); ++pass) RefreshSearch();
+  SearchSchedule schedule(options.passes);
 
   int status = 0;
   if (options.watch) {
-    Watch(options);
+    Watch(options, schedule);
   } else {
-    if (!Wait(options.seconds)) status = 130;
+    const double listen = options.seconds >= 0 ? options.seconds
+                                               : std::max(0.0, kDefaultRunSeconds - schedule.LastFixedSecond());
+    if (!Search(schedule, listen)) status = 130;
     std::vector<SearchDeviceInfo> devices = GetDeviceStore().Snapshot();
     if (options.json) {
       for (const SearchDeviceInfo& d : devices) Print(FormatJson(d) + "\n");
