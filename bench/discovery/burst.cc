@@ -15,7 +15,8 @@
 // of /proc/net/snmp, which counts per network namespace), G datagrams
 // received, C CPU time of the receive threads per received datagram, B the
 // receive buffer the kernel gave the broadcast socket, P CPU time of the
-// whole process for the search (every thread, all its passes), S passes sent.
+// search (the receive threads, and the sending of all its passes), S passes
+// sent.
 //
 // Run it only inside a namespace made for it (bench/discovery/burst.sh,
 // passes.sh).
@@ -99,22 +100,30 @@ int main(int argc, char** argv) {
 
   GetDeviceStore().ClearDevices();
   const long dropsBefore = UdpCounter("RcvbufErrors"), datagramsBefore = UdpCounter("InDatagrams");
-  const double cpuBefore = WorkerCpu(), processCpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double cpuBefore = WorkerCpu();
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  // This thread's share of the search: sending its passes (its polling of
+  // the store is the benchmark's, not the search's).
+  double passCpu = 0;
+  auto Pass = [&] {
+    const double before = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    RefreshSearch();
+    passCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+  };
   size_t listed = 0, sent = 0;
   auto last = start;
   while (elapsed() < seconds && (scheduled || listed < count)) {
     if (sent < passes.size() && elapsed() >= passes[sent]) {
-      RefreshSearch();
+      Pass();
       ++sent;
     }
     // The window's countdown ticks: a pass when one is due.
     if (window && elapsed() >= windowSecond + 1) {
       ++windowSecond;
       if (SearchPassDue(windowSecond)) {
-        RefreshSearch();
+        Pass();
         ++sent;
       }
     }
@@ -123,13 +132,13 @@ int main(int argc, char** argv) {
       listed = now;
       last = Clock::now();
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(scheduled ? 5000 : 200));
   }
   // Answers of the burst that are still queued or in flight; a scheduled
   // run counts what its end shows.
   if (!scheduled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double cpu = WorkerCpu() - cpuBefore;
-  const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuBefore;
+  const double searchCpu = cpu + passCpu;
   const long drops = UdpCounter("RcvbufErrors") - dropsBefore;
   const long datagrams = UdpCounter("InDatagrams") - datagramsBefore;
   listed = GetDeviceStore().Count();
@@ -138,6 +147,6 @@ int main(int argc, char** argv) {
   std::printf(
       "listed=%zu last_ms=%.1f drops=%ld datagrams=%ld cpu_us_per_datagram=%.2f rcvbuf=%d cpu_ms=%.1f passes=%zu\n",
       listed, std::chrono::duration<double, std::milli>(last - start).count(), drops, datagrams,
-      datagrams > 0 ? cpu * 1e6 / static_cast<double>(datagrams) : 0.0, rcvbuf, processCpu * 1e3, sent);
+      datagrams > 0 ? cpu * 1e6 / static_cast<double>(datagrams) : 0.0, rcvbuf, searchCpu * 1e3, sent);
   return 0;
 }

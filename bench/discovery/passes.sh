@@ -4,14 +4,15 @@
 # answers both searches of a pass) answer every search pass at the same
 # moment, while two busy CPU loops run beside discovery. The receive buffer
 # is what a stock system gives an unprivileged process (its 212992-byte
-# rmem_max: `--receive-buffer 212992` without CAP_NET_ADMIN). Listed devices,
-# min / median / max of RUNS runs:
-#   - lanscout-scan's default run (passes at 0, 1 and 3 s; printed at 10 s);
-#   - the window's passes, counted at its ninth tick, and the CPU time the
-#     whole process spent on that search;
-#   - one pass only (how every search ran before);
-#   - the window's passes as root (the forced buffer).
-# With a BASELINE_BUILD, that build's lanscout-scan default run too.
+# rmem_max: `--receive-buffer 212992` without CAP_NET_ADMIN). Listed devices, min / median / max of RUNS runs:
+#   - lanscout-scan's default run (printed at 10 s);
+#   - the window's passes, counted at its ninth tick, with the CPU time the
+#     whole process spent on the search and the passes it sent;
+#   - the same with the three fixed passes only, and with one pass;
+#   - with a BASELINE_BUILD, that build's lanscout-scan default run and its
+#     one pass (discovery_burst of that build);
+#   - then, without the busy loops, the window's passes as root (the
+#     program's buffer, forced).
 #   bench/discovery/passes.sh BUILD_DIR [COUNTS] [RUNS] [BASELINE_BUILD]
 #   defaults: COUNTS "2000 5000", RUNS 5
 source "$(dirname "$0")/../../tests/net/lib.sh"
@@ -66,7 +67,8 @@ series() {
   done
   local line
   line=$(printf '    %-50s listed %s of %d' "$label" "$(stat listed $T/runs)" "$devices")
-  grep -q cpu_ms $T/runs && line+="; CPU per search $(stat cpu_ms $T/runs) ms; kernel drops $(stat drops $T/runs)"
+  grep -q drops $T/runs && line+="; kernel drops $(stat drops $T/runs)"
+  grep -q cpu_ms $T/runs && line+="; CPU per search $(stat cpu_ms $T/runs) ms; passes $(stat passes $T/runs)"
   echo "$line"
 }
 
@@ -98,12 +100,16 @@ for n in $COUNTS; do
   total=$((2 * n))
   echo "  $n broadcast + $n SSDP devices (load $(cut -d' ' -f1-3 /proc/loadavg)):"
   series "lanscout-scan, default run" $total scan_run "$BUILD"
-  if [[ -n $BASELINE ]]; then
-    series "lanscout-scan of the baseline build, default run" $total scan_run "$BASELINE"
-  fi
   series "window's passes, at the ninth tick" $total "${in_app[@]}" "${unprivileged[@]}" -c \
     "'$BURST' $total $STOCK 9 window"
-  series "one pass, 3 s" $total "${in_app[@]}" "${unprivileged[@]}" -c "'$BURST' $total $STOCK 3 0"
+  series "fixed passes at 0, 1, 3 s only, at 9 s" $total "${in_app[@]}" "${unprivileged[@]}" -c \
+    "'$BURST' $total $STOCK 9 0,1,3"
+  series "one pass, at 3 s" $total "${in_app[@]}" "${unprivileged[@]}" -c "'$BURST' $total $STOCK 3 0"
+  if [[ -n $BASELINE ]]; then
+    series "baseline: lanscout-scan, default run" $total scan_run "$BASELINE"
+    series "baseline: one pass, at 3 s" $total "${in_app[@]}" "${unprivileged[@]}" -c \
+      "'$BASELINE/bench-net/discovery_burst' $total $STOCK 3"
+  fi
   bg_stop $loop1
   bg_stop $loop2
   echo "  the same without the busy loops, as root (the program's buffer, forced; load $(cut -d' ' -f1-3 /proc/loadavg)):"

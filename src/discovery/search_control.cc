@@ -2,6 +2,7 @@
 
 #include "app/trace.h"
 #include "discovery/broadcast_search.h"
+#include "discovery/device_store.h"
 #include "discovery/local_address.h"
 #include "discovery/multicast_search.h"
 
@@ -10,6 +11,13 @@ int g_nextCommandPort = SEARCH_FIRST_COMMAND_PORT;
 bool g_bUpdateCommandWorkers = false;
 std::atomic<DeviceReportHandler> g_pfnDeviceReport{nullptr};
 boost::mutex g_reportMutex;
+
+namespace {
+
+// The store's size when the last pass was sent (main thread only).
+size_t g_storeCountAtPass = 0;
+
+}  // namespace
 
 void StartSearchDevice() {
   g_bSearchStopping = false;
@@ -72,10 +80,12 @@ bool SearchAnswersDropped() {
   return false;
 }
 
+bool SearchPassPartlyLost() { return GetDeviceStore().Count() > g_storeCountAtPass && SearchAnswersDropped(); }
+
 bool SearchPassDue(int second) {
   if (second < 1) return false;
   if (IsSearchPassSecond(second)) return true;
-  return second <= kSearchLastRetrySecond && SearchAnswersDropped();
+  return second <= kSearchLastRetrySecond && SearchPassPartlyLost();
 }
 
 int RefreshSearch() {
@@ -87,6 +97,7 @@ int RefreshSearch() {
 
 int SendSearchPass(const DhcpSearchPacket* packet) {
   if (g_bUpdateCommandWorkers) UpdateCommandWorkers();
+  g_storeCountAtPass = GetDeviceStore().Count();
   for (const SearchWorkerEntry& entry : g_searchWorkers) {
     entry.worker->ResetLastDevice();
     entry.worker->m_dropsAtPass = entry.worker->ReceiveBufferDrops();

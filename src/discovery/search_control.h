@@ -36,7 +36,7 @@ extern boost::mutex g_reportMutex;
 // pass. The store takes repeated answers in place, so repeats cost no rows.
 constexpr int kSearchPassSeconds[] = {0, 1, 3};
 // Until this second, a search also sends a pass at every whole second that
-// follows a pass whose answers the kernel partly dropped, so that a loaded
+// follows a partly lost pass (SearchPassPartlyLost), so that a loaded
 // machine gets further chances and a calm one sends no more than the
 // three. Answers to a pass at this second still reach the window's ninth
 // and last listing tick.
@@ -46,10 +46,14 @@ bool IsSearchPassSecond(int second);
 // Whether some worker's socket dropped datagrams for a full receive buffer
 // since the last pass was sent.
 bool SearchAnswersDropped();
+// Whether the last pass was partly lost: answers were dropped since it was
+// sent, and it found devices the store did not have, so that the answers
+// dropped may well be of devices not found yet. (A pass that found nothing
+// new lost repeats of known devices, whatever it dropped.)
+bool SearchPassPartlyLost();
 // Whether a search that started `second` whole seconds ago (1 and later;
 // the pass at 0 is Refresh's) sends a pass now: at kSearchPassSeconds, and
-// up to kSearchLastRetrySecond whenever answers were dropped since the
-// last pass.
+// up to kSearchLastRetrySecond after a partly lost pass.
 bool SearchPassDue(int second);
 
 // Broadcast worker (port 67), group worker (port 1900) and one per-address
@@ -63,7 +67,8 @@ void GetLocalIPList(std::vector<std::string>& out);
 // One search pass with a fresh broadcast query. Returns 0.
 int RefreshSearch();
 // New addresses get workers; every worker forgets its last report, notes
-// its socket's drops and sends its query. Returns 0.
+// its socket's drops and sends its query; the store's size is noted too.
+// Returns 0.
 int SendSearchPass(const struct DhcpSearchPacket* packet);
 // The report path of every worker, on the worker's thread: serialised by
 // g_reportMutex, which is always taken before the store's lock.

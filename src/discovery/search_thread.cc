@@ -3,11 +3,7 @@
 #include <arpa/inet.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
-#include <sched.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -69,44 +65,6 @@ void ApplySearchReceiveBuffer(int fd) {
   }
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
 }
-
-namespace {
-
-// The scheduling attributes of sched_setattr(2), first version; the C
-// library of older systems does not declare them.
-struct SchedulingAttributes {
-  uint32_t size;
-  uint32_t policy;
-  uint64_t flags;
-  int32_t nice;
-  uint32_t priority;
-  uint64_t runtime;
-  uint64_t deadline;
-  uint64_t period;
-};
-
-// The time slice a receive thread asks for: the shortest the scheduler
-// grants an ordinary thread.
-constexpr uint64_t kReceiveSliceNs = 100 * 1000;
-
-// Asks the scheduler to run the calling thread soon after it wakes: a
-// thread with a short slice preempts the threads that use up their whole
-// slice (busy loops, builds) when its datagrams arrive, instead of waiting
-// its turn while the socket's buffer overflows. Needs no privilege; kernels
-// without slice requests (before 6.12) ignore it, and the thread keeps its
-// policy and nice value.
-void RequestShortSlice() {
-#ifdef SYS_sched_setattr
-  SchedulingAttributes attributes{};
-  attributes.size = sizeof(attributes);
-  attributes.policy = SCHED_OTHER;
-  attributes.nice = getpriority(PRIO_PROCESS, 0);
-  attributes.runtime = kReceiveSliceNs;
-  syscall(SYS_sched_setattr, 0, &attributes, 0);
-#endif
-}
-
-}  // namespace
 
 struct CSearchDeviceThread::ReceiveBatch {
   ReceiveBatch() {
@@ -282,7 +240,6 @@ int CSearchDeviceThread::WorkThreadProc() {
   RunningThreadCount running;
   try {
     WriteLog("SendThread %d : Begin Search Device Work Thread  ", nPort);
-    RequestShortSlice();
     std::unique_ptr<ReceiveBatch> batch(new ReceiveBatch());
     while (!bExitSock) {
       WriteLog("SendThread %d : Wait Reciver Socket Protocol Info  ", nPort);

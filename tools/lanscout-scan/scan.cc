@@ -33,13 +33,14 @@ const char kUsage[] =
     "and prints them.\n"
     "\n"
     "  --passes N          search passes, one second apart (default: the window's,\n"
-    "                      at 0, 1 and 3 s, and up to 8 s after a pass whose\n"
-    "                      answers were dropped for a full receive buffer)\n"
+    "                      at 0, 1 and 3 s and up to 8 s after a pass whose\n"
+    "                      answers were dropped for a full receive buffer;\n"
+    "                      with --watch, one)\n"
     "  --seconds N         seconds to listen after the last pass that is always\n"
     "                      sent (the one at 3 s, or the last of --passes); default:\n"
     "                      until 10 s after the first pass, as the window's\n"
-    "                      countdown; with --watch, seconds between searches\n"
-    "                      (0: one search)\n"
+    "                      countdown; with --watch, seconds between search\n"
+    "                      passes (default 10; 0: no more passes)\n"
     "  --json              one JSON object per device and line: id, ip, host,\n"
     "                      product, vendor, firmware, extra, type\n"
     "  --watch             keep running; print one line per added, changed or\n"
@@ -222,12 +223,13 @@ bool Search(SearchSchedule& schedule, double listen) {
   }
 }
 
-// Prints the changes of the store until interrupted; a new search (its
-// first pass already sent) every `interval` seconds, 0 for none.
-void Watch(const Options& options, SearchSchedule& schedule) {
+// Prints the changes of the store until interrupted, searching again with
+// one pass every `interval` seconds (0: never). The watch itself searches
+// again, so its searches are single passes.
+void Watch(const Options& options) {
   const double interval = options.seconds >= 0 ? options.seconds : kDefaultRunSeconds;
   std::vector<SearchDeviceInfo> shown;
-  schedule.Start();
+  auto nextPass = std::chrono::steady_clock::now() + std::chrono::duration<double>(interval);
   while (!g_interrupted) {
     std::vector<SearchDeviceInfo> now = GetDeviceStore().Snapshot();
     for (const DeviceChange& change : DiffDevices(shown, now)) {
@@ -238,11 +240,10 @@ void Watch(const Options& options, SearchSchedule& schedule) {
       }
     }
     shown = std::move(now);
-    // Later searches keep the list: a device stays until it says farewell.
-    if (interval > 0 && schedule.Elapsed() >= interval) {
-      schedule.Start();
-    } else if (interval == 0 || schedule.Elapsed() < interval) {
-      schedule.Poll();
+    // Later passes keep the list: a device stays until it says farewell.
+    if (interval > 0 && std::chrono::steady_clock::now() >= nextPass) {
+      RefreshSearch();
+      nextPass = std::chrono::steady_clock::now() + std::chrono::duration<double>(interval);
     }
     Wait(0.1);
   }
@@ -275,7 +276,9 @@ int main(int argc, char** argv) {
 
   int status = 0;
   if (options.watch) {
-    Watch(options, schedule);
+    RefreshSearch();
+    for (int pass = 2; pass <= options.passes && Wait(1.0); ++pass) RefreshSearch();
+    Watch(options);
   } else {
     const double listen = options.seconds >= 0 ? options.seconds
                                                : std::max(0.0, kDefaultRunSeconds - schedule.LastFixedSecond());
