@@ -16,6 +16,8 @@
 #include "common/process.h"
 #include "common/recorder.h"
 #include "discovery/device_store.h"
+#include "discovery/search_control.h"
+#include "discovery/search_thread.h"
 #include "mainwindow/window_fixture.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/textconv.h"
@@ -107,6 +109,37 @@ TEST_F(MainWindow, CountdownShowsTenToOneThenEndsWithTheStatesOfTheTable) {
   EXPECT_EQ(NoticeText(dlg), "Searching new devices,please wait 10s...");
   EXPECT_TRUE(NoticeShown(dlg));
   EXPECT_EQ(ButtonStates(dlg), "-3 -3 -3");
+}
+
+// A search worker without a socket that counts the passes sent through it.
+class PassCounter : public CSearchDeviceThread {
+ public:
+  int SendSearchCommand(const DhcpSearchPacket*) override {
+    ++passes;
+    return 0;
+  }
+  int passes = 0;
+};
+
+TEST_F(MainWindow, ASearchSendsItsPassesAtTheStartAndAtTheFirstAndThirdTick) {
+  PassCounter counter;
+  g_searchWorkers.push_back({std::string(), &counter});
+  CLanscoutDlg dlg;
+  Open(dlg);
+  // Passes sent by the end of each second of the countdown; with nothing
+  // dropped no further pass follows the one at 3 s.
+  std::vector<int> sent = {counter.passes};
+  for (int tick = 1; tick <= 10; ++tick) {
+    Tick();
+    sent.push_back(counter.passes);
+  }
+  EXPECT_EQ(sent, (std::vector<int>{1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3}));
+  Tick(3);
+  EXPECT_EQ(counter.passes, 3);  // none between searches
+  ClickButton(dlg, IDC_REFRESH);
+  Tick(10);
+  EXPECT_EQ(counter.passes, 6);
+  g_searchWorkers.clear();
 }
 
 TEST_F(MainWindow, RowsComeOutNewestOnTopAndStayAsTheyWereUntilRefresh) {
