@@ -107,6 +107,15 @@ void CLanscoutDlg::OnListClick(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
 }
 
+void CLanscoutDlg::OnListSelectionChanged(NMHDR* notify, LRESULT* result) {
+  // Rows selected from the keyboard count as clicked ones: the arrow keys
+  // enable Log In and My Storage as a click does.
+  auto* change = reinterpret_cast<NMLISTVIEW*>(notify);
+  if ((change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
+    SetControlState(GetSelectedRow() == -1 ? CS_NO_SELECTION : CS_ROW_SELECTED);
+  if (result) *result = 0;
+}
+
 void CLanscoutDlg::OnListDoubleClick(NMHDR*, LRESULT* result) {
   if (GetSelectedRow() != -1) OnLogIn();
   if (result) *result = 0;

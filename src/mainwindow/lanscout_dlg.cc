@@ -57,6 +57,7 @@ const CLanscoutDlg::CommandEntry CLanscoutDlg::kCommandTable[] = {
 const CLanscoutDlg::NotifyEntry CLanscoutDlg::kNotifyTable[] = {
     {IDC_DEVICE_LIST, static_cast<UINT>(NM_CLICK), &CLanscoutDlg::OnListClick},
     {IDC_DEVICE_LIST, static_cast<UINT>(NM_DBLCLK), &CLanscoutDlg::OnListDoubleClick},
+    {IDC_DEVICE_LIST, static_cast<UINT>(LVN_ITEMCHANGED), &CLanscoutDlg::OnListSelectionChanged},
 };
 
 const CLanscoutDlg::MessageEntry CLanscoutDlg::kMessageTable[] = {
@@ -140,6 +141,18 @@ void CLanscoutDlg::OnLayoutCtrlsCreated() {
   m_pRefreshButton = GetLayoutButton(IDC_REFRESH);
   m_pLogInButton = GetLayoutButton(IDC_LOG_IN);
   m_pMyStorageButton = GetLayoutButton(IDC_MY_STORAGE);
+  SetupFocusOrder();
+}
+
+void CLanscoutDlg::SetupFocusOrder() {
+  CWnd* order[] = {m_pDeviceList, m_pLogInButton, m_pRefreshButton, m_pMyStorageButton, m_pCloseButton};
+  HWND after = HWND_TOP;
+  for (CWnd* stop : order) {
+    if (!stop || !stop->m_hWnd) continue;
+    stop->ModifyStyle(0, WS_TABSTOP);
+    ::SetWindowPos(stop->m_hWnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = stop->m_hWnd;
+  }
 }
 
 bool CLanscoutDlg::IsLayoutReady() {
@@ -184,6 +197,14 @@ void CLanscoutDlg::SetControlState(int state) {
   EnableIf(m_pLogInButton, row.logIn);
   EnableIf(m_pRefreshButton, row.refresh);
   EnableIf(m_pMyStorageButton, row.myStorage);
+  KeepFocusInSight();
+}
+
+void CLanscoutDlg::KeepFocusInSight() {
+  // Disabling the focused window leaves the focus nowhere; a window that
+  // is not active gets it back from its activation (the platform skips a
+  // disabled window there).
+  if (::GetFocus() == nullptr && ::GetActiveWindow() == m_hWnd && m_pDeviceList) m_pDeviceList->SetFocus();
 }
 
 void CLanscoutDlg::ShowCountdown(int seconds) {
@@ -226,6 +247,10 @@ void CLanscoutDlg::EndCountdown() {
 // ---- closing and coming to the front ---------------------------------------------------------
 
 void CLanscoutDlg::OnCloseButton() { OnCancel(); }
+
+void CLanscoutDlg::OnOK() {
+  if (GetSelectedRow() != -1) OnLogIn();
+}
 
 LRESULT CLanscoutDlg::OnBringToFront(WPARAM, LPARAM) {
   // A minimised window would stay out of sight: it is restored first.

@@ -20,6 +20,15 @@
 // as WM_NOTIFY (kNotifyTable); a second instance's WM_BRING_TO_FRONT goes
 // through kMessageTable. Paint, timer and drag icon are the platform's own
 // virtual handlers.
+//
+// The keyboard: the device list and the four buttons are the window's tab
+// stops, in the order list, Log In, Refresh, My Storage, close (their
+// z-order, which the platform's dialog keyboard walks); disabled ones are
+// skipped and never keep the focus (it goes back to the list). The list
+// has the focus at start. Tab and Shift+Tab move it, Space or Enter press
+// the focused button, the arrow keys select rows (the first Down the top
+// row), Enter elsewhere opens the selected row as a double-click does and
+// never ends the window; Escape closes it.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +105,8 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   bool IsLayoutReady() override;
 
   void SetControlState(int state);
+  // The tab stops in their order: list, Log In, Refresh, My Storage, close.
+  void SetupFocusOrder();
   // "<SEARCH_DEVICE_WATI_TIME_WARNING> <seconds>s..." into the wait notice.
   void ShowCountdown(int seconds);
   // Sets the wait notice's text (looked up by id each time) and repaints it.
@@ -141,11 +152,16 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   HCURSOR OnQueryDragIcon() override;
   void OnTimer(UINT_PTR id) override;
 
+  // Enter that no button took: opens the selected row (Log In); the window
+  // stays.
+  void OnOK() override;
+
   // Handlers.
   void OnCloseButton();
   LRESULT OnBringToFront(WPARAM wParam, LPARAM lParam);
   void OnListClick(NMHDR* notify, LRESULT* result);
   void OnListDoubleClick(NMHDR* notify, LRESULT* result);
+  void OnListSelectionChanged(NMHDR* notify, LRESULT* result);
 
  private:
   struct CommandEntry {
@@ -167,4 +183,7 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
 
   void OnCountdownTick();
   void EndCountdown();
+  // A control state may disable the focused button: the list takes the
+  // focus then, so that it stays in sight.
+  void KeepFocusInSight();
 };

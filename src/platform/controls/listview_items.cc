@@ -89,8 +89,11 @@ void SetRowState(HWND hwnd, ListView* lv, int i, UINT state, UINT mask) {
     int previous = lv->focus;
     lv->focus = i;
     if (ValidRow(lv, previous) && previous != i) SetRowState(hwnd, lv, previous, 0, LVIS_FOCUSED);
+    // Without a focused row the focus mark rings the whole row area.
+    if (!ValidRow(lv, previous)) InvalidateRows(hwnd, lv);
   } else if (!(now & LVIS_FOCUSED) && (old & LVIS_FOCUSED) && lv->focus == i) {
     lv->focus = -1;
+    InvalidateRows(hwnd, lv);
   }
   if ((now & LVIS_SELECTED) && !(old & LVIS_SELECTED) && SingleSel(hwnd)) {
     for (int j = 0; j < Count(lv); ++j)

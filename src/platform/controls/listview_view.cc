@@ -306,7 +306,14 @@ void Paint(HWND hwnd, ListView* lv, HDC dc, const RECT& dirty) {
                   align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
     if (grid) HLine(dc, x0, x0 + totalW, y + lv->rowHeight - 1, look::kGrid);
-    if ((row.state & LVIS_FOCUSED) && focused) RoundRect(dc, marked, 0, CLR_NONE, look::kFocusOutline);
+    if ((row.state & LVIS_FOCUSED) && focused) DottedOutline(dc, marked, text);
+  }
+  // The focus mark of a list with the focus but no focused row (an empty
+  // one, say): the row area's inner edge, so that the focus never hides.
+  if (focused && !ValidRow(lv, lv->focus)) {
+    RECT ring = lv->area;
+    InflateRect(&ring, -1, -1);
+    DottedOutline(dc, ring, text);
   }
   if (grid && !ownerDraw) {
     int bottom = std::min<int>(lv->area.bottom, lv->area.top + (Count(lv) - lv->top) * lv->rowHeight);
