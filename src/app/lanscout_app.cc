@@ -5,6 +5,7 @@
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
 #include "mainwindow/lanscout_dlg.h"
+#include "platform/accessibility/accessibility.h"
 #include "platform/controls/commctrl.h"
 #include "platform/ui/gdiplus.h"
 #include "platform/kernel/kernel.h"
@@ -51,11 +52,16 @@ BOOL CLanscoutApp::InitInstance() {
   // From here on the search workers receive on their own threads.
   InitDeviceStore(GetDeviceStore());
 
+  // Screen readers see the window when the desktop's accessibility bus
+  // runs; without one this only looks for it.
+  platform::accessibility::StartAccessibility();
+
   // The window runs until it is closed; then ExitInstance stops discovery.
   CLanscoutDlg dlg;
   m_pMainWnd = &dlg;
   dlg.DoModal();
   m_pMainWnd = nullptr;
+  platform::accessibility::StopAccessibility();
   return FALSE;
 }
 

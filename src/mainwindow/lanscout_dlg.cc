@@ -1,6 +1,8 @@
 #include "mainwindow/lanscout_dlg.h"
 
+#include "app/language.h"
 #include "app/workfolder.h"
+#include "platform/ui/accessibility.h"
 #include "platform/kernel/app.h"
 #include "platform/kernel/resource.h"
 #include "skin/drawing.h"
@@ -33,6 +35,24 @@ void EnableIf(CWnd* wnd, Change change) {
 }
 
 }  // namespace
+
+LPCWSTR CloseButtonName(int languageIndex) {
+  switch (languageIndex) {
+    case LANGUAGE_CHINESE_SIMPLIFIED: return L"\u5173\u95ed";
+    case LANGUAGE_CHINESE_TRADITIONAL: return L"\u95dc\u9589";
+    case LANGUAGE_JAPANESE: return L"\u9589\u3058\u308b";
+    case LANGUAGE_GERMAN: return L"Schlie\u00dfen";
+    case LANGUAGE_FRENCH: return L"Fermer";
+    case LANGUAGE_RUSSIAN: return L"\u0417\u0430\u043a\u0440\u044b\u0442\u044c";
+    case LANGUAGE_KOREAN: return L"\ub2eb\uae30";
+    case LANGUAGE_PORTUGUESE: return L"Fechar";
+    case LANGUAGE_SPANISH: return L"Cerrar";
+    case LANGUAGE_ITALIAN: return L"Chiudi";
+    case LANGUAGE_DUTCH: return L"Sluiten";
+    case LANGUAGE_POLISH: return L"Zamknij";
+    default: return L"Close";
+  }
+}
 
 void RegisterLanscoutDialogTemplate() {
   DLGTEMPLATE_DESC desc{};
@@ -142,6 +162,18 @@ void CLanscoutDlg::OnLayoutCtrlsCreated() {
   m_pLogInButton = GetLayoutButton(IDC_LOG_IN);
   m_pMyStorageButton = GetLayoutButton(IDC_MY_STORAGE);
   SetupFocusOrder();
+  SetupAccessibleNames();
+}
+
+void CLanscoutDlg::SetupAccessibleNames() {
+  // The close button shows a cross and no caption: screen readers call it
+  // by the word in the window's language. The wait notice is read out as
+  // it counts; the logo says nothing the title does not.
+  if (m_pCloseButton && m_pCloseButton->m_hWnd) m_pCloseButton->SetWindowText(CloseButtonName(GetLanguageIndex()));
+  if (m_pWaitNotice && m_pWaitNotice->m_hWnd)
+    platform::SetAccessibleRole(m_pWaitNotice->m_hWnd, platform::AccessibleRole::kStatus);
+  if (CBasicCtrl* logo = GetLayoutStatic(IDC_LOGO); logo && logo->m_hWnd)
+    platform::SetAccessibleRole(logo->m_hWnd, platform::AccessibleRole::kHidden);
 }
 
 void CLanscoutDlg::SetupFocusOrder() {
@@ -216,7 +248,9 @@ void CLanscoutDlg::SetNoticeText(const std::wstring& text) {
   CBasicCtrl* notice = GetLayoutStatic(IDC_WAIT_NOTICE);
   if (!notice) return;
   notice->SetFrameText(text, notice->m_textOffset.x, notice->m_textOffset.y);
-  if (notice->m_hWnd) notice->InvalidateRect(nullptr, TRUE);
+  if (!notice->m_hWnd) return;
+  notice->SetWindowText(text.c_str());  // what screen readers announce
+  notice->InvalidateRect(nullptr, TRUE);
 }
 
 void CLanscoutDlg::OnTimer(UINT_PTR id) {

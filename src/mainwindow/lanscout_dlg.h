@@ -85,6 +85,10 @@ enum ControlState {
 // replaces it with the same.
 void RegisterLanscoutDialogTemplate();
 
+// What screen readers call the close button (it has no caption), in the
+// language of a language index (English for those it does not know).
+LPCWSTR CloseButtonName(int languageIndex);
+
 class CLanscoutDlg : public CBasicNoneBorderDlg {
  public:
   CLanscoutDlg();
@@ -107,6 +111,9 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   void SetControlState(int state);
   // The tab stops in their order: list, Log In, Refresh, My Storage, close.
   void SetupFocusOrder();
+  // For screen readers: the close button's name, the wait notice as a
+  // status text, the logo left out.
+  void SetupAccessibleNames();
   // "<SEARCH_DEVICE_WATI_TIME_WARNING> <seconds>s..." into the wait notice.
   void ShowCountdown(int seconds);
   // Sets the wait notice's text (looked up by id each time) and repaints it.

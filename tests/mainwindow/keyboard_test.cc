@@ -12,7 +12,7 @@
 
 #include "common/recorder.h"
 #include "mainwindow/window_fixture.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 using namespace mwtest;
 using testsupport::CommandRecorder;
