@@ -34,6 +34,12 @@ std::string WindowText(HWND hwnd) {
   return WideToUtf8(text);
 }
 
+// The window a child window lies in; null for a top-level window, also
+// one that has an owner (which GetParent would give).
+HWND ParentWindow(HWND hwnd) {
+  return (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+}
+
 bool IsListView(HWND hwnd) {
   wchar_t name[64];
   int n = GetClassNameW(hwnd, name, 64);
@@ -54,7 +60,7 @@ Shape ShapeOf(HWND hwnd) {
     case AccessibleRole::kImage: return {Kind::kWindow, ATK_ROLE_IMAGE};
     default: break;
   }
-  if (!GetParent(hwnd)) return {Kind::kFrame, ATK_ROLE_FRAME};
+  if (!ParentWindow(hwnd)) return {Kind::kFrame, ATK_ROLE_FRAME};
   if (IsListView(hwnd)) return {Kind::kTable, ATK_ROLE_TABLE};
   LRESULT code = SendMessageW(hwnd, WM_GETDLGCODE, 0, 0);
   if (code & DLGC_BUTTON) {
@@ -306,7 +312,7 @@ AtkObject* WindowRefChild(AtkObject* object, gint i) {
 
 gint WindowIndexInParent(AtkObject* object) {
   HWND hwnd = HwndOf(object);
-  HWND parent = GetParent(hwnd);
+  HWND parent = ParentWindow(hwnd);
   const std::vector<HWND> siblings = parent ? ChildWindows(parent) : Objects().tops;
   auto it = std::find(siblings.begin(), siblings.end(), hwnd);
   return it == siblings.end() ? -1 : static_cast<gint>(it - siblings.begin());
@@ -788,20 +794,24 @@ void OnFocus(HWND hwnd) {
   if (KindOf(now) == Kind::kTable) FocusCellOf(hwnd, FocusedRow(hwnd));
 }
 
-void OnCreated(HWND hwnd) {
+// A new window is announced once the message that made it has been
+// handled: by then its owner has named it and given it its role (a control
+// of the layout gets both right after it is made).
+gboolean AnnounceCreated(gpointer data) {
+  HWND hwnd = static_cast<HWND>(data);
   Registry& r = Objects();
-  HWND parent = GetParent(hwnd);
-  if (!parent) {
-    r.tops.push_back(hwnd);
-    if (r.app)
-      g_signal_emit_by_name(r.app, "children-changed::add", static_cast<gint>(r.tops.size() - 1), WindowObject(hwnd));
-    return;
-  }
-  AtkObject* parentObject = ExistingWindowObject(parent);
-  if (!parentObject || KindOf(parentObject) == Kind::kTable || GetAccessibleRole(hwnd) == AccessibleRole::kHidden)
-    return;
+  if (!IsWindow(hwnd) || GetAccessibleRole(hwnd) == AccessibleRole::kHidden) return G_SOURCE_REMOVE;
+  HWND parent = ParentWindow(hwnd);
+  AtkObject* parentObject = parent ? ExistingWindowObject(parent) : r.app;
+  if (!parentObject || (parent && KindOf(parentObject) == Kind::kTable)) return G_SOURCE_REMOVE;
   AtkObject* child = WindowObject(hwnd);
   g_signal_emit_by_name(parentObject, "children-changed::add", atk_object_get_index_in_parent(child), child);
+  return G_SOURCE_REMOVE;
+}
+
+void OnCreated(HWND hwnd) {
+  if (!ParentWindow(hwnd)) Objects().tops.push_back(hwnd);
+  g_idle_add(AnnounceCreated, hwnd);
 }
 
 void OnDestroyed(HWND hwnd) {
@@ -830,7 +840,7 @@ void OnNameChanged(HWND hwnd) {
   std::string now = WindowText(hwnd);
   atk_object_set_name(object, now.c_str());
   if (KindOf(object) == Kind::kText) AnnounceTextChange(object, now);
-  if (!GetParent(hwnd) && Objects().app) g_object_notify(G_OBJECT(Objects().app), "accessible-name");
+  if (!ParentWindow(hwnd) && Objects().app) g_object_notify(G_OBJECT(Objects().app), "accessible-name");
 }
 
 void OnListRows(HWND list) {
@@ -876,7 +886,7 @@ AtkObject* WindowObject(HWND hwnd) {
   object->name = g_strdup(name.c_str());
   if (shape.kind == Kind::kText) window->lastText = g_strdup(name.c_str());
   Objects().windows.emplace(hwnd, object);
-  HWND parent = GetParent(hwnd);
+  HWND parent = ParentWindow(hwnd);
   AtkObject* parentObject = parent ? WindowObject(parent) : ApplicationObject();
   if (parentObject) atk_object_set_parent(object, parentObject);
   return object;
