@@ -88,7 +88,7 @@ int PointerStateFrame(UINT itemState, int32_t hover, bool focusAsHover) {
 
 // The outline's inset from the button's edge and the smallest button side
 // that leaves room for it around the caption.
-constexpr int kFocusInset = 3;
+constexpr int kFocusInset = 2;
 constexpr int kFocusOutlineMinSide = 16;
 
 }  // namespace

@@ -21,7 +21,8 @@
 // platform's hover report, 1 ms after the mouse comes in, until it leaves.
 //
 // Keyboard focus: an enabled button with the focus shows a dotted outline
-// in its text colour, 3 pixels inside its edge. A button too small for
+// in its text colour, 2 pixels inside its edge (just clear of
+// the caption's descenders). A button too small for
 // that (under 16 pixels either way, the close button's 11 x 11) shows its
 // hover frame instead, the skin's own way of saying "this one".
 #pragma once

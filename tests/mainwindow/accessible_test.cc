@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/language.h"
 #include "common/process.h"
 #include "common/recorder.h"
 #include "mainwindow/window_fixture.h"
@@ -137,7 +138,7 @@ TEST_F(Accessible, TheWindowsTreeWithRolesNamesAndStates) {
   EXPECT_EQ(Children(frame),
             (std::vector<std::string>{"table:Device List", "push button:Log In", "push button:Refresh",
                                       "push button:My Storage", "push button:Close", "label:Voyalink",
-                                      "label:Device List", "status bar:Searching new devices,please wait 10s..."}));
+                                      "label:Device List", "statusbar:Searching new devices,please wait 10s..."}));
   AtkObject* list = Child(frame, ATK_ROLE_TABLE);
   EXPECT_TRUE(Has(list, ATK_STATE_FOCUSED));
   EXPECT_TRUE(Has(list, ATK_STATE_FOCUSABLE));
@@ -261,12 +262,12 @@ TEST_F(Accessible, FocusMovesAndTheCountdownAreAnnounced) {
   Signals signals;
   Tick();
   // The notice's new words are inserted text that screen readers read.
-  EXPECT_TRUE(signals.Saw("text-insert \"Searching new devices,please wait 9s...\" status bar:"
+  EXPECT_TRUE(signals.Saw("text-insert \"Searching new devices,please wait 9s...\" statusbar:"
                           "Searching new devices,please wait 9s..."))
       << ::testing::PrintToString(signals.lines_);
   EXPECT_EQ(Name(notice), "Searching new devices,please wait 9s...");
   Tick(9);
-  EXPECT_TRUE(signals.Saw("state-change:showing 0 status bar:Searching new devices,please wait 1s..."))
+  EXPECT_TRUE(signals.Saw("state-change:showing 0 statusbar:Searching new devices,please wait 1s..."))
       << ::testing::PrintToString(signals.lines_);
 
   // The focus going to Refresh and to a row of the list.

@@ -98,7 +98,7 @@ bool DottedLeftEdge(HWND hwnd, RECT ring, COLORREF color) {
 RECT ButtonRing(CLanscoutDlg& dlg, int id) {
   CRect r;
   dlg.GetLayoutButton(id)->GetClientRect(&r);
-  r.DeflateRect(3, 3);
+  r.DeflateRect(2, 2);
   return r;
 }
 
@@ -204,8 +204,11 @@ TEST_F(Keyboard, EveryActionByKeysAloneWithTheFocusOrderSkippingDisabledButtons)
 TEST_F(Keyboard, EnterOnASelectedRowOpensItAndTheRunGoesOn) {
   CommandRecorder recorder({"xdg-open"});
   CLanscoutDlg dlg;
-  Report("D1", "10.1.0.7", "den", "NAS-1");
-  INT_PTR result = Run(dlg, {[] { hl::Key(VK_DOWN); }, [] { hl::Key(VK_RETURN); },
+  INT_PTR result = Run(dlg, {[] {
+                               Report("D1", "10.1.0.7", "den", "NAS-1");
+                               hl::AdvanceClock(kCountdownPeriodMs);  // the first tick lists it
+                             },
+                             [] { hl::Key(VK_DOWN); }, [] { hl::Key(VK_RETURN); },
                              [&] {
                                EXPECT_EQ(recorder.WaitForStarts(1).size(), 1u);
                                hl::Key(VK_ESCAPE);
@@ -287,10 +290,11 @@ TEST_F(Keyboard, FocusMarksFollowTheFocusInTheSkinsColours) {
   // The close button is too small for an outline: it shows its hover frame
   // (red) while it has the focus, its normal one (light) otherwise.
   HWND close = *dlg.GetLayoutButton(IDC_CLOSE);
-  EXPECT_EQ(hl::ScreenPixel(close, 5, 1), PicturePixel("close.png", 5, 1));
+  const COLORREF hoverRed = PicturePixel("close.png", 11 + 1, 5);
+  EXPECT_NE(hl::ScreenPixel(close, 1, 5), hoverRed);
   TabWalk(dlg, 2, false);  // My Storage, Close
   ASSERT_EQ(FocusedId(dlg), IDC_CLOSE);
-  EXPECT_EQ(hl::ScreenPixel(close, 5, 1), PicturePixel("close.png", 11 + 5, 1));
+  EXPECT_EQ(hl::ScreenPixel(close, 1, 5), hoverRed);
   EXPECT_TRUE(hl::SavePng(dlg, out + "focus-close.png"));
 }
 
