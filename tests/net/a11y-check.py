@@ -11,8 +11,14 @@
 #       close button and the wait notice; then selects the row through the
 #       Selection interface and presses Log In through its action.
 #       Prints "pressed" when it has; the test checks what xdg-open got.
+#   a11y-check.py events ADDRESS
+#       once the device's row is listed: Tab, Shift+Tab and Down pressed on
+#       the program's window (xdotool) reach the bus as focus and selection
+#       events: a button focused, the list focused again, the row selected
+#       and its cell focused.
 #
 # Exits 1 with the failed check on stderr, 0 when all passed.
+import subprocess
 import sys
 import time
 
@@ -158,7 +164,10 @@ def check_lanscout(address):
     expect("cell type", "TravelNAS-2", itable.getAccessibleAt(row, 2).name)
     expect("table children", itable.nRows * 3, table.childCount)
 
-    # Log In waits for a selected row.
+    # Log In waits for a selected row (none after the selection is cleared).
+    table.querySelection().clearSelection()
+    wait("no row selected", lambda: not itable.isRowSelected(row))
+    wait("Log In disabled", lambda: pyatspi.STATE_SENSITIVE not in button_state(frame, "Log In")[1])
     _, got = button_state(frame, "Log In")
     if pyatspi.STATE_SENSITIVE in got:
         fail("Log In is enabled before a row is selected")
@@ -178,13 +187,61 @@ def check_lanscout(address):
     print("pressed")
 
 
+def check_events(address):
+    app = wait("the program on the bus", lambda: application("Voyalink"))
+    table = wait("the table", lambda: find(app[0], pyatspi.ROLE_TABLE))
+    itable = table.queryTable()
+    wait("a row for " + address, lambda: itable.nRows > 0 and itable.getAccessibleAt(0, 1).name == address)
+    seen = []
+
+    def record(event):
+        try:
+            seen.append((event.type, event.source.getRole(), event.source.name, event.detail1))
+        except GLib.Error:
+            pass
+
+    kinds = ("object:state-changed:focused", "object:selection-changed")
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(record, kind)
+    keys = [["Tab"], ["shift+Tab"], ["Down"]]
+
+    def press():
+        if keys:
+            subprocess.run(["xdotool", "search", "--name", "^Voyalink$", "windowfocus", "--sync", "key"] + keys.pop(0),
+                           check=False)
+            return True
+        pyatspi.Registry.stop()
+        return False
+
+    GLib.timeout_add(700, press)
+    GLib.timeout_add(15000, lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    for kind in kinds:
+        pyatspi.Registry.deregisterEventListener(record, kind)
+
+    def saw(kind, role, name=None):
+        return any(k == kind and r == role and (name is None or n == name) and d == 1 for k, r, n, d in seen)
+
+    if not saw("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON):
+        fail("Tab: no button reported focused: %r" % seen)
+    if not saw("object:state-changed:focused", pyatspi.ROLE_TABLE):
+        fail("Shift+Tab: the list not reported focused: %r" % seen)
+    if not any(k == "object:selection-changed" and r == pyatspi.ROLE_TABLE for k, r, _, _ in seen):
+        fail("Down: no selection change reported: %r" % seen)
+    if not saw("object:state-changed:focused", pyatspi.ROLE_TABLE_CELL, "kestrel-den"):
+        fail("Down: the row's cell not reported focused: %r" % seen)
+    print("events ok")
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("control", "lanscout"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("control", "lanscout", "events"):
         print(__doc__ or "usage: a11y-check.py control NAME | lanscout ADDRESS", file=sys.stderr)
         return 2
     Atspi.init()
     if sys.argv[1] == "control":
         check_control(sys.argv[2])
+    elif sys.argv[1] == "events":
+        check_events(sys.argv[2])
     else:
         check_lanscout(sys.argv[2])
     return 0
