@@ -51,8 +51,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei, libcap2-bin")
 # xdg-open opens the device's web page and share; the gio tool unmounts the
 # stale GVfs connections My Storage drops; GVfs's SMB backend is what the file
-# managers that use GIO need to show the share.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libglib2.0-bin")
+# managers that use GIO need to show the share. The ATK bridge is loaded
+# at run time when the desktop's accessibility bus runs (screen readers), so
+# dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libglib2.0-bin, libatk-bridge2.0-0")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gvfs-backends")
 
 set(LANSCOUT_INSTALLED_BINDIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
