@@ -136,6 +136,9 @@ bool StartAccessibility() {
   setenv("AT_SPI_BUS_ADDRESS", bus.c_str(), 0);
   if (!g_get_prgname()) g_set_prgname("lanscout");
   InstallAtkUtil();
+  // The window thread runs the context from now on (prepare, check and
+  // dispatch want it acquired by the thread that calls them).
+  if (!g_main_context_acquire(g_main_context_default())) return false;
   SetAccessibilityObserver(&TheObserver());
   SetLoopSource(&Source());
   char name[] = "lanscout";
@@ -146,6 +149,7 @@ bool StartAccessibility() {
     SetLoopSource(nullptr);
     SetAccessibilityObserver(nullptr);
     ReleaseObjects();
+    g_main_context_release(g_main_context_default());
     return false;
   }
   b.running = true;
@@ -160,6 +164,7 @@ void StopAccessibility() {
   SetLoopSource(nullptr);
   SetAccessibilityObserver(nullptr);
   ReleaseObjects();
+  g_main_context_release(g_main_context_default());
 }
 
 bool AccessibilityRunning() { return TheBridge().running; }
