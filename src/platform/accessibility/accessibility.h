@@ -1,6 +1,10 @@
 // Screen readers: the program's windows on the desktop's accessibility bus
 // (AT-SPI2), as ATK objects that the ATK bridge (libatk-bridge) puts on
-// the bus, the way toolkits other than GTK and Qt do it.
+// the bus, the way toolkits other than GTK and Qt do it. The bridge speaks
+// the whole D-Bus side (registering with the registry, the object cache,
+// the interfaces' methods and properties, event forwarding) and comes with
+// at-spi2-core, so it stays in step with the protocol; what is ours is only
+// the description of our windows.
 //
 // Each window of the window layer is one ATK object, made when a client
 // first asks for it: top-level windows are frames (named by their title),
