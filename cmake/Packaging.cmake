@@ -48,7 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries from dpkg-shlibdeps; the fonts the skin's faces map to; setcap
 # for the postinst.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei, libcap2-bin")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-dejavu-core, fonts-dejavu-extra, fonts-urw-base35, fonts-wqy-microhei, libcap2-bin")
 # xdg-open opens the device's web page and share; the gio tool unmounts the
 # stale GVfs connections My Storage drops; GVfs's SMB backend is what the file
 # managers that use GIO need to show the share.
