@@ -9,6 +9,7 @@
 #include "platform/ui/gdiplus.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/msgbox.h"
+#include "platform/kernel/textconv.h"
 #include "platform/ui/winuser.h"
 
 CLanscoutApp theApp;
@@ -28,6 +29,8 @@ BOOL CLanscoutApp::InitInstance() {
 
   m_hMutex = CreateMutexW(nullptr, TRUE, LANSCOUT_INSTANCE_NAME);
   if (!m_hMutex) {
+    // A lock in the way (another user's file or link) is said, not obeyed.
+    AfxMessageBox(AnsiToWide(platform::MutexProblem()).c_str(), MB_OK, 0);
     AfxPostQuitMessage(1);
     return FALSE;
   }
