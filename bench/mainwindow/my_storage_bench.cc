@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,14 +46,15 @@ struct Fixture {
     }
     table.close();
     mkdir((dir + "/bin").c_str(), 0755);
-    for (const char* program : {"umount", "gio", "xdg-open"}) symlink("/bin/true", (dir + "/bin/" + program).c_str());
+    for (const char* program : {"umount", "gio", "xdg-open"})
+      std::filesystem::create_symlink("/bin/true", dir + "/bin/" + program);
     setenv("PATH", (dir + "/bin:" + std::getenv("PATH")).c_str(), 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
     platform::SetMountInfoPath(dir + "/mountinfo");
   }
   ~Fixture() {
     platform::SetMountInfoPath("");
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::filesystem::remove_all(dir);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -198,7 +199,7 @@ TEST_F(NamedMutex, OwnerThatDiesReleasesIt) {
 // The lock's fallback folder when there is no runtime folder, attacked by
 // another user (nobody) who got to the shared temp folder first.
 class LockFallback : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "planting another user's files needs root";
     const passwd* nobody = getpwnam("nobody");
@@ -270,7 +271,8 @@ TEST_F(LockFallback, AnotherUsersLinkOrFileIsRefusedAndNeverFollowed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::system(("rm -rf '" + folder_ + "' '" + victim_ + "'").c_str());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(victim_);
     c.plant(*this);
     // The planted lock file is also held, as the other user's process would.
     int held = open((folder_ + file).c_str(), O_RDONLY | O_NOFOLLOW);

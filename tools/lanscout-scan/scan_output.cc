@@ -50,7 +50,7 @@ std::string EscapeDirectionControls(const std::string& json) {
     // Every direction control starts with 0xD8 (U+061C) or 0xE2.
     std::wstring character = (c == 0xD8 || c == 0xE2) ? Utf8ToWide(json.substr(i, length)) : std::wstring();
     if (character.size() == 1 && IsDirectionControl(character[0])) {
-      char escape[8];
+      char escape[16];
       std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(character[0]));
       out += escape;
     } else {
