@@ -192,7 +192,7 @@ TEST_F(MyStorage, MountPointsReachUmountAsTheKernelsBytes) {
     std::string point;    // what umount gets
   } cases[] = {
       {"/mnt/bad\xff", "/mnt/bad\xff"},
-      {"/mnt/bad\\377", "/mnt/bad\xff"},
+      {"/mnt/esc\\377", "/mnt/esc\xff"},
       {"/mnt/half\xc3", "/mnt/half\xc3"},
       {"/mnt/lat\xe9n1", "/mnt/lat\xe9n1"},
       {"/mnt/caf\xc3\xa9", "/mnt/caf\xc3\xa9"},

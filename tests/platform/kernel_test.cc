@@ -299,7 +299,7 @@ TEST_F(LockFallback, AnotherUsersLinkOrFileIsRefusedAndNeverFollowed) {
     // Nothing was made through a link.
     EXPECT_NE(access((victim_ + file).c_str(), F_OK), 0);
     struct stat st;
-    if (lstat(victim_.c_str(), &st) == 0) EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_FALSE(lstat(victim_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) << "a file was made at a link's target";
     if (held >= 0) close(held);
   }
 }
