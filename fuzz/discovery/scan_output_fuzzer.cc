@@ -21,7 +21,8 @@ namespace {
 
 std::string Take(const uint8_t*& p, const uint8_t* end) {
   if (p == end) return std::string();
-  size_t n = std::min(static_cast<size_t>(*p++), static_cast<size_t>(end - p));
+  size_t wanted = *p++;
+  size_t n = std::min(wanted, static_cast<size_t>(end - p));
   std::string text(reinterpret_cast<const char*>(p), n);
   p += n;
   return text;
