@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/my_storage.h"
+#include "storage/my_storage.h"
 #include "platform/kernel/textconv.h"
 #include "platform/network/winnetwk.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 namespace {
 

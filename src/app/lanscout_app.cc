@@ -1,7 +1,7 @@
 #include "app/lanscout_app.h"
 
-#include "app/language.h"
-#include "app/workfolder.h"
+#include "support/language.h"
+#include "support/workfolder.h"
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
 #include "mainwindow/lanscout_dlg.h"

@@ -8,7 +8,7 @@
 
 #include <boost/asio/ip/address_v4.hpp>
 
-#include "app/trace.h"
+#include "support/trace.h"
 #include "discovery/local_address.h"
 #include "discovery/port_notice.h"
 #include "discovery/search_control.h"

@@ -5,7 +5,7 @@
 
 #include <boost/asio/ip/multicast.hpp>
 
-#include "app/trace.h"
+#include "support/trace.h"
 #include "discovery/local_address.h"
 #include "discovery/search_control.h"
 

@@ -1,6 +1,6 @@
 #include "discovery/search_control.h"
 
-#include "app/trace.h"
+#include "support/trace.h"
 #include "discovery/broadcast_search.h"
 #include "discovery/local_address.h"
 #include "discovery/multicast_search.h"

@@ -3,7 +3,7 @@
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
 #include "mainwindow/lanscout_dlg.h"
-#include "mainwindow/my_storage.h"
+#include "storage/my_storage.h"
 #include "platform/kernel/launch.h"
 
 std::wstring DevicePageAddress(const std::wstring& ip) { return L"http://" + ip; }

@@ -1,6 +1,6 @@
 #include "mainwindow/lanscout_dlg.h"
 
-#include "app/workfolder.h"
+#include "support/workfolder.h"
 #include "platform/kernel/app.h"
 #include "platform/kernel/resource.h"
 #include "skin/drawing.h"

@@ -9,9 +9,9 @@
 #include <regex>
 #include <string>
 
-#include "app/language.h"
-#include "app/trace.h"
-#include "app/workfolder.h"
+#include "support/language.h"
+#include "support/trace.h"
+#include "support/workfolder.h"
 #include "common/env.h"
 #include "common/process.h"
 #include "platform/kernel/kernel.h"

@@ -19,7 +19,7 @@
 #include "mainwindow/window_fixture.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/textconv.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 using namespace mwtest;
 using testsupport::CommandRecorder;

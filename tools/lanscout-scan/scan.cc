@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/trace.h"
+#include "support/trace.h"
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
 #include "discovery/search_thread.h"

@@ -15,6 +15,7 @@
 
 #include "platform/kernel/app.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/desktop_windows.h"
 #include "platform/kernel/msgbox.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/window_impl.h"
@@ -326,7 +327,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (ExternalWindow* e = External(hwnd)) {
     if (e->kind == ExternalWindow::kRemote) return RegistrySend(e, message, wParam, lParam, true, nullptr);
     if (message == WM_CLOSE)
-      if (Backend* b = CurrentBackend()) b->CloseForeign(e->xid);
+      if (DesktopWindows* d = CurrentDesktopWindows()) d->CloseForeign(e->xid);
     return 0;
   }
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -349,7 +350,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return delivered ? TRUE : FALSE;
     }
     if (message == WM_CLOSE)
-      if (Backend* b = CurrentBackend()) return b->CloseForeign(e->xid) ? TRUE : FALSE;
+      if (DesktopWindows* d = CurrentDesktopWindows()) return d->CloseForeign(e->xid) ? TRUE : FALSE;
     return FALSE;
   }
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);

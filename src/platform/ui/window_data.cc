@@ -5,6 +5,7 @@
 
 #include "platform/kernel/textconv.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/desktop_windows.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/window_registry.h"
@@ -171,8 +172,10 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int count) {
   if (ExternalWindow* e = External(hwnd)) {
     if (e->kind == ExternalWindow::kForeign) {
       ForeignInfo info;
-      if (Backend* b = CurrentBackend())
-        if (b->ForeignInfoOf(e->xid, info)) e->title = info.title;
+      if (DesktopWindows* d = CurrentDesktopWindows()) {
+        d->ForeignInfoOf(e->xid, info);  // a window that is gone has no title
+        e->title = info.title;
+      }
     }
     return CopyTextOut(e->title, buffer, count);
   }
