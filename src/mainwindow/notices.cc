@@ -37,7 +37,14 @@ std::wstring FitCountdownText(const std::wstring& warning, int seconds, float ro
       high = mid - 1;
     }
   }
-  return line(low);
+  // Cut between words where the text has them (not inside "attendere");
+  // a text without blanks (Chinese) is cut between characters.
+  size_t keep = low;
+  if (keep < warning.size() && warning[keep] != L' ') {
+    size_t blank = warning.rfind(L' ', keep);
+    if (blank != std::wstring::npos && blank > 0) keep = blank;
+  }
+  return line(keep);
 }
 
 std::wstring CLanscoutDlg::FitCountdownNotice(const std::wstring& warning, int seconds) {
@@ -65,6 +72,11 @@ SearchFacts CLanscoutDlg::SearchFactsNow() { return CollectSearchFacts(); }
 void CLanscoutDlg::ExplainEmptyList() {
   if (!IsLayoutReady() || m_pDeviceList->GetItemCount() != 0) return;
   m_emptyListText = Utf8ToWide(DiagnosisText(DiagnoseEmptySearch(SearchFactsNow())));
+  // The lines after the first hold commands: their hyphens do not break, so
+  // that a line wraps between words, never inside an option like
+  // "--add-service" (they look the same).
+  size_t commands = m_emptyListText.find(L'\n');
+  if (commands != std::wstring::npos) std::replace(m_emptyListText.begin() + commands, m_emptyListText.end(), L'-', L'\u2011');
   if (!m_emptyListText.empty() && m_pDeviceList->m_hWnd) m_pDeviceList->InvalidateRect(nullptr, TRUE);
 }
 

@@ -9,7 +9,7 @@
 // The countdown line "<warning> <seconds>s..." as it fits `room` pixels on
 // one line, `measure` giving a text's width: the whole line when it fits;
 // else the warning cut at its end with an ellipsis ("…"), as long as still
-// fits, so that the countdown itself always shows; the countdown alone when
+// fits and between words where it has blanks, so that the countdown itself always shows; the countdown alone when
 // not even the ellipsis fits.
 std::wstring FitCountdownText(const std::wstring& warning, int seconds, float room,
                               const std::function<float(const std::wstring&)>& measure);

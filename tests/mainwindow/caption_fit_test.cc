@@ -182,11 +182,25 @@ TEST_F(CaptionFit, TheCountdownShowsInEveryLanguage) {
       if (text == warning + countdown) continue;
       ++cut;
       EXPECT_EQ(text.find(L"\u2026"), text.size() - countdown.size() - 1) << what << ": no ellipsis before the count";
-      // One more character of the warning would not have fitted.
+      // Cut after a whole word (or character, without blanks), and the
+      // next one would not have fitted.
       std::wstring kept = text.substr(0, text.size() - countdown.size() - 1);
       ASSERT_LT(kept.size(), warning.size()) << what;
+      ASSERT_EQ(warning.compare(0, kept.size(), kept), 0) << what << ": not the warning's start";
+      bool words = warning.find(L' ') != std::wstring::npos;
+      auto gap = [](wchar_t ch) { return ch == L' ' || ch == L',' || ch == L'\u3001' || ch == L'\uFF0C'; };
+      size_t next = kept.size();
+      while (next < warning.size() && gap(warning[next])) ++next;
+      if (words) {
+        while (next < warning.size() && warning[next] != L' ') ++next;
+      } else {
+        ++next;
+      }
+      if (words) {
+        EXPECT_TRUE(warning[kept.size()] == L' ' || warning[kept.size()] == L',') << what << ": cut inside a word";
+      }
       Gdiplus::RectF longer;
-      Measure(warning.substr(0, kept.size() + 1) + L"\u2026" + countdown, c.CtrlFont, c.CtrlFontSize, &longer);
+      Measure(warning.substr(0, next) + L"\u2026" + countdown, c.CtrlFont, c.CtrlFontSize, &longer);
       EXPECT_GT(longer.Width, Room(c)) << what << ": cut more than needed";
     }
   }

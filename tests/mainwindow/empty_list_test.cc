@@ -75,10 +75,15 @@ TEST_F(EmptyList, ExplainsAfterTheCountdownUntilRefreshAndChangesNothingElse) {
   std::string text = WideToUtf8(dlg.m_emptyListText);
   EXPECT_EQ(text.rfind("No device found: nothing answered the search.", 0), 0u) << text;
   EXPECT_NE(text.find("1530-1730"), std::string::npos) << text;
+  // The commands, with hyphens that do not break.
+  EXPECT_NE(text.find("\nufw: sudo ufw allow Lanscout"), std::string::npos) << text;
+  EXPECT_NE(text.find("firewall\u2011cmd \u2011\u2011permanent \u2011\u2011add\u2011service=lanscout"), std::string::npos)
+      << text;
   Ink ink = ListInk(dlg);
   CRect client;
   dlg.GetLayoutList(IDC_DEVICE_LIST)->GetClientRect(&client);
-  EXPECT_GT(ink.pixels, 500) << "the explanation is not drawn in the list's colour";
+  EXPECT_GT(ink.pixels, 150) << "the explanation is not drawn in the list's colour";
+  EXPECT_GT(ink.bottom, 80) << "fewer lines than the explanation has";
   EXPECT_LT(ink.right, client.right - 2) << "the text runs past the list's width";
   EXPECT_LT(ink.bottom, client.bottom - 1) << "the text runs past the list's bottom";
   EXPECT_TRUE(hl::SavePng(dlg, std::string(LANSCOUT_BINARY_DIR) + "/tests/mainwindow/window-blocked-en.png"));
@@ -119,6 +124,14 @@ TEST_F(EmptyList, EachCauseInTheLanguageOfTheLayoutChoice) {
       {"de_DE.UTF-8", "160-de.xml", Facts(false, 1, 0), "Kein Gerät gefunden: Auf die Suche kam keine Antwort."},
       {"it_IT.UTF-8", "166-it.xml", Facts(false, 1, 3), "Nessun dispositivo trovato: sono arrivate risposte"},
       {"zh_TW.UTF-8", "151-zh-Hant.xml", Facts(false, 0, 0), "找不到裝置：沒有已啟用"},
+      // The longest texts: the firewall's in every language.
+      {"de_DE.UTF-8", "160-de.xml", Facts(false, 1, 0), "Kein Gerät gefunden: Auf die Suche"},
+      {"fr_FR.UTF-8", "161-fr.xml", Facts(false, 1, 0), "Aucun appareil trouvé : la recherche"},
+      {"es_ES.UTF-8", "165-es.xml", Facts(false, 1, 0), "No se encontró ningún dispositivo: nada"},
+      {"it_IT.UTF-8", "166-it.xml", Facts(false, 1, 0), "Nessun dispositivo trovato: nessuno"},
+      {"zh_CN.UTF-8", "149-zh-Hans.xml", Facts(false, 1, 0), "未找到设备：搜索没有收到任何回应。"},
+      {"zh_TW.UTF-8", "151-zh-Hant.xml", Facts(false, 1, 0), "找不到裝置：搜尋沒有收到任何回應。"},
+      {"fr_FR.UTF-8", "161-fr.xml", Facts(false, 2, 9), "Aucun appareil trouvé : des réponses"},
   };
   for (const Case& c : cases) {
     testsupport::ScopedEnv lang("LANG", c.lang);
@@ -131,7 +144,14 @@ TEST_F(EmptyList, EachCauseInTheLanguageOfTheLayoutChoice) {
     Tick(10);
     std::string text = WideToUtf8(dlg.m_emptyListText);
     EXPECT_EQ(text.rfind(c.start, 0), 0u) << c.lang << ": " << text;
-    EXPECT_GT(ListInk(dlg).pixels, 0) << c.lang << ": not drawn";
+    Ink ink = ListInk(dlg);
+    CRect client;
+    dlg.GetLayoutList(IDC_DEVICE_LIST)->GetClientRect(&client);
+    EXPECT_GT(ink.pixels, 0) << c.lang << ": not drawn";
+    EXPECT_LT(ink.bottom, client.bottom - 1) << c.lang << ": runs past the list's bottom";
+    std::string name = std::string(c.layout).substr(0, std::string(c.layout).size() - 4);
+    EXPECT_TRUE(hl::SavePng(dlg, std::string(LANSCOUT_BINARY_DIR) + "/tests/mainwindow/empty-" + name + "-" +
+                                     std::to_string(static_cast<int>(DiagnoseEmptySearch(c.facts))) + ".png"));
     dlg.DestroyWindow();
     hl::Pump();
   }
