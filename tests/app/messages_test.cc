@@ -40,7 +40,14 @@ std::string MakeCatalog(const std::vector<std::pair<std::string, std::string>>& 
   return head + table1 + table2 + body;
 }
 
-TEST(Messages, LanguageOfTheLayoutChoiceWhateverLocalesExist) {
+// Each case changes the environment and reads the catalog again; afterwards
+// the catalog of the restored environment is read, for the tests after it.
+class Messages : public ::testing::Test {
+ protected:
+  void TearDown() override { ReloadMessages(); }
+};
+
+TEST_F(Messages, LanguageOfTheLayoutChoiceWhateverLocalesExist) {
   ScopedEnv dir("LANSCOUT_LOCALEDIR", kBuiltCatalogs);
   ScopedEnv all("LC_ALL", nullptr);
   ScopedEnv messages("LC_MESSAGES", nullptr);
@@ -68,11 +75,9 @@ TEST(Messages, LanguageOfTheLayoutChoiceWhateverLocalesExist) {
   ReloadMessages();
   EXPECT_STREQ(Tr("No device found."), "Aucun appareil trouvé.");
   EXPECT_STREQ(Tr("a text no catalog has"), "a text no catalog has");
-  unsetenv("LC_ALL");
-  ReloadMessages();
 }
 
-TEST(Messages, FormatsKeepTheirConversions) {
+TEST_F(Messages, FormatsKeepTheirConversions) {
   struct Case {
     const char* format;
     std::vector<std::string> conversions;
@@ -102,11 +107,9 @@ TEST(Messages, FormatsKeepTheirConversions) {
   EXPECT_STREQ(TrFormat("%s then %d"), "%2$d dann %1$s");
   EXPECT_STREQ(TrFormat("only %s"), "only %s");
   EXPECT_STREQ(TrFormat("plain %s"), "schlicht %s");
-  unsetenv("LANG");
-  ReloadMessages();
 }
 
-TEST(Messages, CatalogReaderTakesWellFormedFilesAndRefusesTheRest) {
+TEST_F(Messages, CatalogReaderTakesWellFormedFilesAndRefusesTheRest) {
   std::string good = MakeCatalog({{"", "Content-Type: text/plain; charset=UTF-8\n"},
                                   {"one", "eins"},
                                   {std::string("file\0files", 10), std::string("Datei\0Dateien", 13)},

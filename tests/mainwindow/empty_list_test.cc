@@ -63,7 +63,14 @@ Ink ListInk(CLanscoutDlg& dlg) {
   return ink;
 }
 
-class EmptyList : public MainWindowTest {};
+class EmptyList : public MainWindowTest {
+ protected:
+  // The catalog of the restored environment, for the tests after these.
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    ReloadMessages();
+  }
+};
 
 TEST_F(EmptyList, ExplainsAfterTheCountdownUntilRefreshAndChangesNothingElse) {
   FactsDlg dlg;
@@ -155,7 +162,6 @@ TEST_F(EmptyList, EachCauseInTheLanguageOfTheLayoutChoice) {
     dlg.DestroyWindow();
     hl::Pump();
   }
-  ReloadMessages();
 }
 
 }  // namespace
