@@ -57,6 +57,7 @@ const CLanscoutDlg::CommandEntry CLanscoutDlg::kCommandTable[] = {
 const CLanscoutDlg::NotifyEntry CLanscoutDlg::kNotifyTable[] = {
     {IDC_DEVICE_LIST, static_cast<UINT>(NM_CLICK), &CLanscoutDlg::OnListClick},
     {IDC_DEVICE_LIST, static_cast<UINT>(NM_DBLCLK), &CLanscoutDlg::OnListDoubleClick},
+    {IDC_DEVICE_LIST, static_cast<UINT>(LVN_GETEMPTYMARKUP), &CLanscoutDlg::OnListEmptyMarkup},
 };
 
 const CLanscoutDlg::MessageEntry CLanscoutDlg::kMessageTable[] = {
@@ -188,7 +189,7 @@ void CLanscoutDlg::SetControlState(int state) {
 
 void CLanscoutDlg::ShowCountdown(int seconds) {
   std::wstring warning = GetLayoutString(L"SEARCH_DEVICE_WATI_TIME_WARNING");
-  SetNoticeText(warning + L" " + std::to_wstring(seconds) + L"s...");
+  SetNoticeText(FitCountdownNotice(warning, seconds));
 }
 
 void CLanscoutDlg::SetNoticeText(const std::wstring& text) {
@@ -221,6 +222,7 @@ void CLanscoutDlg::EndCountdown() {
   KillTimer(IDT_SEARCH_COUNTDOWN);
   m_countdown = 1;
   SetControlState(CS_SEARCH_DONE);
+  ExplainEmptyList();
 }
 
 // ---- closing and coming to the front ---------------------------------------------------------
