@@ -1,7 +1,7 @@
 #include "app/lanscout_app.h"
 
-#include "app/language.h"
-#include "app/workfolder.h"
+#include "support/language.h"
+#include "support/workfolder.h"
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
 #include "mainwindow/lanscout_dlg.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/gdiplus.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/msgbox.h"
+#include "platform/kernel/textconv.h"
 #include "platform/ui/winuser.h"
 
 CLanscoutApp theApp;
@@ -29,6 +30,8 @@ BOOL CLanscoutApp::InitInstance() {
 
   m_hMutex = CreateMutexW(nullptr, TRUE, LANSCOUT_INSTANCE_NAME);
   if (!m_hMutex) {
+    // A lock in the way (another user's file or link) is said, not obeyed.
+    AfxMessageBox(AnsiToWide(platform::MutexProblem()).c_str(), MB_OK, 0);
     AfxPostQuitMessage(1);
     return FALSE;
   }

@@ -10,7 +10,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/thread/thread.hpp>
 
-#include "app/trace.h"
+#include "support/trace.h"
 
 std::atomic<int> g_nSearchReceiveBufferSize{SEARCH_DEFAULT_RECEIVE_BUFFER};
 std::atomic<bool> g_bSearchStopping{false};

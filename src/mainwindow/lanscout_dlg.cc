@@ -1,7 +1,7 @@
 #include "mainwindow/lanscout_dlg.h"
 
-#include "app/language.h"
-#include "app/workfolder.h"
+#include "support/language.h"
+#include "support/workfolder.h"
 #include "platform/ui/accessibility.h"
 #include "platform/kernel/app.h"
 #include "platform/kernel/resource.h"
@@ -78,6 +78,7 @@ const CLanscoutDlg::NotifyEntry CLanscoutDlg::kNotifyTable[] = {
     {IDC_DEVICE_LIST, static_cast<UINT>(NM_CLICK), &CLanscoutDlg::OnListClick},
     {IDC_DEVICE_LIST, static_cast<UINT>(NM_DBLCLK), &CLanscoutDlg::OnListDoubleClick},
     {IDC_DEVICE_LIST, static_cast<UINT>(LVN_ITEMCHANGED), &CLanscoutDlg::OnListSelectionChanged},
+    {IDC_DEVICE_LIST, static_cast<UINT>(LVN_GETEMPTYMARKUP), &CLanscoutDlg::OnListEmptyMarkup},
 };
 
 const CLanscoutDlg::MessageEntry CLanscoutDlg::kMessageTable[] = {
@@ -241,7 +242,7 @@ void CLanscoutDlg::KeepFocusInSight() {
 
 void CLanscoutDlg::ShowCountdown(int seconds) {
   std::wstring warning = GetLayoutString(L"SEARCH_DEVICE_WATI_TIME_WARNING");
-  SetNoticeText(warning + L" " + std::to_wstring(seconds) + L"s...");
+  SetNoticeText(FitCountdownNotice(warning, seconds));
 }
 
 void CLanscoutDlg::SetNoticeText(const std::wstring& text) {
@@ -276,6 +277,7 @@ void CLanscoutDlg::EndCountdown() {
   KillTimer(IDT_SEARCH_COUNTDOWN);
   m_countdown = 1;
   SetControlState(CS_SEARCH_DONE);
+  ExplainEmptyList();
 }
 
 // ---- closing and coming to the front ---------------------------------------------------------

@@ -12,6 +12,9 @@
 //   device_list.cc    the device list: header, fill, per-tick update,
 //                     selection, click and double-click
 //   actions.cc        Log In, Refresh and My Storage
+//   notices.cc        the countdown line fitted to the wait notice, and
+//                     the empty list's explanation of a search that found
+//                     nothing
 //
 // How a click gets here: the platform turns the X event into WM_LBUTTONUP
 // on the skinned button, the button sends its parent WM_COMMAND/BN_CLICKED
@@ -34,6 +37,7 @@
 #include <cstdint>
 #include <string>
 
+#include "discovery/search_diagnosis.h"
 #include "platform/controls/commctrl.h"
 #include "skin/basic_window.h"
 #include "skin/buttons.h"
@@ -119,6 +123,15 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   // Sets the wait notice's text (looked up by id each time) and repaints it.
   void SetNoticeText(const std::wstring& text);
 
+  // ---- the notices (notices.cc) ----
+  // "<warning> <seconds>s..." cut with an ellipsis so that it fits the wait
+  // notice on one line with its countdown.
+  std::wstring FitCountdownNotice(const std::wstring& warning, int seconds);
+  // At the end of a countdown that left the list empty: the explanation of
+  // why, drawn in the list's empty area until the next Refresh.
+  void ExplainEmptyList();
+  void ClearEmptyListText();
+
   // ---- the device list (device_list.cc) ----
   void SetupDeviceListHeader();
   // Empties the list and lists every stored device, the last stored on top.
@@ -144,12 +157,18 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   CBasicButton* m_pMyStorageButton = nullptr;
   // Tick counter of the countdown: 1 when none runs, 1..10 while one runs.
   int32_t m_countdown = 1;
+  // What the empty list shows after a search that found nothing; empty
+  // during a search and whenever rows are shown.
+  std::wstring m_emptyListText;
 
  protected:
   // The folder of the window's own skin images (the region bitmap, the
   // header's images): the working folder's Picture folder. A preview of a
   // layout in another folder names its own.
   virtual std::wstring PictureFolder() const;
+  // What discovery knows about the search that just ended (a test or a
+  // preview gives its own).
+  virtual SearchFacts SearchFactsNow();
 
   // The message table.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -169,6 +188,7 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   void OnListClick(NMHDR* notify, LRESULT* result);
   void OnListDoubleClick(NMHDR* notify, LRESULT* result);
   void OnListSelectionChanged(NMHDR* notify, LRESULT* result);
+  void OnListEmptyMarkup(NMHDR* notify, LRESULT* result);
 
  private:
   struct CommandEntry {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "app/workfolder.h"
+#include "support/workfolder.h"
 #include "layout/layout_loader.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/language.h"
+#include "support/language.h"
 #include "common/process.h"
 #include "common/recorder.h"
 #include "mainwindow/window_fixture.h"

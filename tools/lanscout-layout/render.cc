@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/workfolder.h"
+#include "support/workfolder.h"
 #include "discovery/device_store.h"
 #include "layout/layout_loader.h"
 #include "mainwindow/lanscout_dlg.h"

@@ -230,6 +230,20 @@ BOOL ItemRect(HWND hwnd, const ListView* lv, int row, int sub, int code, RECT* o
 
 // ---- painting ---------------------------------------------------------------------------------------
 
+// The parent's text for an empty list, wrapped inside the row area less the
+// cell padding, from the top; nothing when the parent does not answer.
+void DrawEmptyMarkup(HWND hwnd, const ListView* lv, HDC dc) {
+  NMLVEMPTYMARKUP markup{};
+  if (!Notify(hwnd, LVN_GETEMPTYMARKUP, &markup.hdr)) return;
+  markup.szMarkup[L_MAX_URL_LENGTH - 1] = L'\0';
+  RECT t = lv->area;
+  InflateRect(&t, -kCellPad, 0);
+  t.top += kCellPad;
+  if (t.right <= t.left || t.bottom <= t.top) return;
+  UINT align = (markup.dwFlags & EMF_CENTERED) ? DT_CENTER : DT_LEFT;
+  ::DrawTextW(dc, markup.szMarkup, -1, &t, align | DT_WORDBREAK | DT_NOPREFIX);
+}
+
 void Paint(HWND hwnd, ListView* lv, HDC dc, const RECT& dirty) {
   RECT c;
   GetClientRect(hwnd, &c);
@@ -249,6 +263,7 @@ void Paint(HWND hwnd, ListView* lv, HDC dc, const RECT& dirty) {
   SetBkMode(dc, TRANSPARENT);
   COLORREF text = !enabled ? look::kGrayText : lv->textColor == CLR_DEFAULT ? look::kText : lv->textColor;
   SetTextColor(dc, text);
+  if (Count(lv) == 0) DrawEmptyMarkup(hwnd, lv, dc);
   bool focused = GetFocus() == hwnd;
   bool fullRow = (lv->exStyle & LVS_EX_FULLROWSELECT) != 0;
   bool grid = (lv->exStyle & LVS_EX_GRIDLINES) != 0;

@@ -65,6 +65,16 @@ bool Matches(HWND h, LPCWSTR className, LPCWSTR title) {
   return false;
 }
 
+// How many walks run (a callback may start another).
+thread_local int g_walks = 0;
+
+struct WalkScope {
+  WalkScope() { ++g_walks; }
+  ~WalkScope() { --g_walks; }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+};
+
 bool EnumTree(HWND parent, WNDENUMPROC proc, LPARAM param) {
   for (HWND c : ChildrenOf(parent)) {
     if (!proc(c, param)) return false;
@@ -102,6 +112,7 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   if (!proc) return FALSE;
+  WalkScope walk;
   for (HWND h : TopLevels())
     if (!proc(h, param)) break;
   return TRUE;
@@ -110,11 +121,14 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
   if (!proc) return FALSE;
   if (!parent) return EnumWindows(proc, param);
+  WalkScope walk;
   EnumTree(parent, proc, param);
   return TRUE;
 }
 
 namespace platform {
+
+bool WalkingDesktopWindows() { return g_walks > 0; }
 
 std::wstring ForeignClassName(const std::string& instance, const std::string& cls) {
   static const char* const fileManagers[] = {"nautilus", "org.gnome.nautilus", "nemo", "caja", "thunar",

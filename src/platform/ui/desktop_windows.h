@@ -27,6 +27,8 @@ class DesktopWindows {
   virtual void EnumForeign(std::vector<ForeignInfo>& out) = 0;
   // The children of a window, from the top.
   virtual void ForeignChildren(unsigned long id, std::vector<ForeignInfo>& out) = 0;
+  // Fills `out`; false when the window is gone (then `out` holds only the
+  // id).
   virtual bool ForeignInfoOf(unsigned long id, ForeignInfo& out) = 0;
   // Asks the window's program to close it; false when it takes no such
   // request.
@@ -41,6 +43,12 @@ class DesktopWindows {
 // The current driver's, else null (no driver yet, or one that cannot see
 // other programs' windows).
 DesktopWindows* CurrentDesktopWindows();
+
+// Whether a walk over the desktop's windows runs (EnumWindows or
+// EnumChildWindows, with the callbacks they make): a window of another
+// program may then vanish between being listed and being looked at, which
+// is no error worth reporting.
+bool WalkingDesktopWindows();
 
 // The class name that a program's WM_CLASS reports: "CabinetWClass" for the
 // file managers, else the WM_CLASS class as it is.

@@ -4,7 +4,6 @@
 #include <cwctype>
 
 #include "platform/kernel/textconv.h"
-#include "platform/ui/backend.h"
 #include "platform/ui/desktop_windows.h"
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/ui_state.h"
@@ -142,7 +141,8 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int count) {
     if (e->kind == ExternalWindow::kForeign) {
       ForeignInfo info;
       if (DesktopWindows* d = CurrentDesktopWindows()) {
-        if (d->ForeignInfoOf(e->xid, info)) e->className = info.className;
+        d->ForeignInfoOf(e->xid, info);  // a window that is gone has no class
+        e->className = info.className;
       }
     }
     return CopyTextOut(e->className, buffer, count);

@@ -174,8 +174,10 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int count) {
   if (ExternalWindow* e = External(hwnd)) {
     if (e->kind == ExternalWindow::kForeign) {
       ForeignInfo info;
-      if (DesktopWindows* d = CurrentDesktopWindows())
-        if (d->ForeignInfoOf(e->xid, info)) e->title = info.title;
+      if (DesktopWindows* d = CurrentDesktopWindows()) {
+        d->ForeignInfoOf(e->xid, info);  // a window that is gone has no title
+        e->title = info.title;
+      }
     }
     return CopyTextOut(e->title, buffer, count);
   }

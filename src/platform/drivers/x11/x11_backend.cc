@@ -16,56 +16,18 @@
 
 #include "platform/kernel/textconv.h"
 #include "platform/drivers/x11/x11_driver.h"
+#include "platform/drivers/x11/x11_errors.h"
 #include "platform/ui/loop.h"
 
 namespace platform {
 namespace x11 {
-
-namespace {
-
-// The name of a request of the core protocol, else its numbers.
-std::string RequestName(Display* dpy, const XErrorEvent& e) {
-  char name[128] = {};
-  std::string code = std::to_string(e.request_code);
-  if (e.request_code < 128) XGetErrorDatabaseText(dpy, "XRequest", code.c_str(), "", name, sizeof name);
-  if (name[0]) return name;
-  return "request " + code + "." + std::to_string(e.minor_code);
-}
-
-// An X error is written to stderr once per kind (request and error code):
-// a window of another program that went away while it was being read is
-// worth one line, not one per look at it. The program goes on.
-int ReportError(Display* dpy, XErrorEvent* e) {
-  static auto* seen = new std::set<std::pair<int, int>>();
-  if (!seen->insert({e->request_code * 256 + e->minor_code, e->error_code}).second) return 0;
-  char text[128] = {};
-  XGetErrorText(dpy, e->error_code, text, sizeof text);
-  std::fprintf(stderr, "%s: X error: %s in %s (resource 0x%lx)\n", ProgramName().c_str(), text,
-               RequestName(dpy, *e).c_str(), e->resourceid);
-  std::fflush(stderr);
-  return 0;
-}
-
-// The display connection is gone (the X server ended or the connection
-// broke): nothing can be shown any more, so the program ends with one line
-// rather than waiting on a dead connection. It ends at once, without the
-// exit handlers, which could touch the connection again.
-int ConnectionLost(Display* dpy) {
-  std::fprintf(stderr, "%s: lost the connection to the display \"%s\"\n", ProgramName().c_str(),
-               DisplayString(dpy));
-  std::fflush(nullptr);
-  _exit(1);
-}
-
-}  // namespace
 
 X11Backend::X11Backend(Display* d) : dpy(d) {
   screen = DefaultScreen(dpy);
   root = RootWindow(dpy, screen);
   visual = DefaultVisual(dpy, screen);
   depth = DefaultDepth(dpy, screen);
-  XSetErrorHandler(ReportError);
-  XSetIOErrorHandler(ConnectionLost);
+  InstallErrorHandlers();
   const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING",
                          "_MOTIF_WM_HINTS", "_NET_WM_ICON", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
                          "_NET_WM_STATE_HIDDEN", "_NET_ACTIVE_WINDOW", "_NET_WM_MOVERESIZE", "_NET_SUPPORTED",
@@ -149,8 +111,17 @@ bool X11Backend::IsIconic(::Window w) {
 }
 
 // ---- windows of other programs -----------------------------------------------------------
+//
+// Such a window can vanish at any moment, and the requests about it then
+// fail with BadWindow. Inside a walk over the desktop's windows (EnumWindows,
+// EnumChildWindows) that is expected: those errors are taken silently and
+// the window reads as gone. So are the errors about windows this driver has
+// just listed itself. A look at a vanished window outside a walk is an
+// error as any other, reported once per kind.
 
-bool X11Backend::ForeignInfoOf(unsigned long id, ForeignInfo& out) {
+bool X11Backend::Describe(::Window id, ForeignInfo& out, bool mayBeGone) {
+  ExpectedErrors gone(dpy, mayBeGone);
+  out = ForeignInfo{};
   out.id = id;
   XClassHint hint{};
   std::string instance, cls;
@@ -158,53 +129,66 @@ bool X11Backend::ForeignInfoOf(unsigned long id, ForeignInfo& out) {
     if (hint.res_name) instance = hint.res_name, XFree(hint.res_name);
     if (hint.res_class) cls = hint.res_class, XFree(hint.res_class);
   }
+  std::wstring title = TitleOf(id);
+  if (gone.Caught()) return false;
   out.className = ForeignClassName(instance, cls);
-  out.title = TitleOf(id);
+  out.title = title;
   return true;
 }
 
-void X11Backend::EnumForeign(std::vector<ForeignInfo>& out) {
+bool X11Backend::ForeignInfoOf(unsigned long id, ForeignInfo& out) {
+  return Describe(id, out, WalkingDesktopWindows());
+}
+
+std::vector<::Window> X11Backend::ClientWindows() {
   std::vector<::Window> list = Property<::Window>(root, atoms[kNetClientListStacking], XA_WINDOW, 65536);
   if (list.empty()) list = Property<::Window>(root, atoms[kNetClientList], XA_WINDOW, 65536);
-  if (list.empty()) {
-    // No window manager keeps a list: the root's mapped children that name
-    // a class.
-    ::Window r, p, *kids = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(dpy, root, &r, &p, &kids, &n)) {
-      for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        XClassHint hint{};
-        if (!XGetWindowAttributes(dpy, kids[i], &a) || a.map_state != IsViewable || a.override_redirect) continue;
-        if (!XGetClassHint(dpy, kids[i], &hint)) continue;
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-        list.push_back(kids[i]);
-      }
-      if (kids) XFree(kids);
-    }
+  if (!list.empty()) return list;
+  // No window manager keeps a list: the root's mapped children that name a
+  // class (any of them may go while it is looked at).
+  ::Window r, p, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, root, &r, &p, &kids, &n)) return list;
+  ExpectedErrors gone(dpy, true);
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    XClassHint hint{};
+    if (!XGetWindowAttributes(dpy, kids[i], &a) || a.map_state != IsViewable || a.override_redirect) continue;
+    if (!XGetClassHint(dpy, kids[i], &hint)) continue;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    list.push_back(kids[i]);
   }
-  // Both lists run from the bottom of the stack.
+  if (kids) XFree(kids);
+  return list;
+}
+
+void X11Backend::EnumForeign(std::vector<ForeignInfo>& out) {
+  std::vector<::Window> list = ClientWindows();
+  // Both lists run from the bottom of the stack. A window listed that is
+  // gone by the time it is looked at is left out.
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     ForeignInfo info;
-    ForeignInfoOf(*it, info);
-    out.push_back(info);
+    if (Describe(*it, info, true)) out.push_back(info);
   }
 }
 
 void X11Backend::ForeignChildren(unsigned long id, std::vector<ForeignInfo>& out) {
   ::Window r, p, *kids = nullptr;
   unsigned n = 0;
-  if (!XQueryTree(dpy, id, &r, &p, &kids, &n)) return;
+  {
+    ExpectedErrors gone(dpy, WalkingDesktopWindows());
+    if (!XQueryTree(dpy, id, &r, &p, &kids, &n)) return;
+  }
   for (unsigned i = n; i-- > 0;) {
     ForeignInfo info;
-    ForeignInfoOf(kids[i], info);
-    out.push_back(info);
+    if (Describe(kids[i], info, true)) out.push_back(info);
   }
   if (kids) XFree(kids);
 }
 
 bool X11Backend::CloseForeign(unsigned long id) {
+  ExpectedErrors gone(dpy, WalkingDesktopWindows());
   Atom* protocols = nullptr;
   int n = 0;
   bool deletable = false;
@@ -222,7 +206,7 @@ bool X11Backend::CloseForeign(unsigned long id) {
   ev.xclient.data.l[1] = CurrentTime;
   XSendEvent(dpy, id, False, NoEventMask, &ev);
   XFlush(dpy);
-  return true;
+  return !gone.Caught();
 }
 
 namespace {

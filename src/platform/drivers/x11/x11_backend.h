@@ -76,6 +76,12 @@ class X11Backend : public Backend, public DesktopWindows {
     return static_cast<const X11Window&>(window).win_;
   }
   bool IsOwnNativeId(unsigned long id) override { return windows.count(id) != 0; }
+  // Fills `out` from the display; false, with `out` empty, when the window
+  // is gone and `mayBeGone` said that is to be expected.
+  bool Describe(::Window id, ForeignInfo& out, bool mayBeGone);
+  // The client windows from the bottom of the stack, as the window manager
+  // lists them, else the root's mapped children that name a class.
+  std::vector<::Window> ClientWindows();
 
   enum {
     kWmProtocols,
