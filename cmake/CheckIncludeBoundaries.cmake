@@ -1,6 +1,7 @@
 # Fails when a source under src/ reaches a header it must not: Xlib (and
-# Cairo's Xlib surface) outside src/platform/ui/x11/, or Cairo, Pango,
-# fontconfig or gdk-pixbuf outside the window layer, src/platform/ui/.
+# Cairo's Xlib surface) outside the x11 driver, src/platform/drivers/x11/,
+# or Cairo, Pango, fontconfig or gdk-pixbuf outside the window layer,
+# src/platform/ui/, and the display drivers under it.
 # A file reaches what it includes and what the headers of src/ it includes
 # reach in turn, so a header of the window layer that brings in Cairo
 # cannot be included from the skin or the controls either.
@@ -46,14 +47,14 @@ file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cc" "${SO
 set(problems "")
 foreach(file IN LISTS sources)
   file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
-  string(REGEX MATCH "^src/platform/ui/x11/" in_x11 "${rel}")
-  string(REGEX MATCH "^src/platform/ui/" in_ui "${rel}")
+  string(REGEX MATCH "^src/platform/drivers/x11/" in_x11 "${rel}")
+  string(REGEX MATCH "^src/platform/(ui|drivers)/" in_ui "${rel}")
   reached_headers("${file}" reached)
   foreach(header IN LISTS reached)
     if(NOT in_x11 AND header MATCHES "${xlib_pattern}")
-      list(APPEND problems "${rel}: includes ${header}, which only src/platform/ui/x11/ may")
+      list(APPEND problems "${rel}: includes ${header}, which only src/platform/drivers/x11/ may")
     elseif(NOT in_ui AND header MATCHES "${drawing_pattern}")
-      list(APPEND problems "${rel}: includes ${header}, which only src/platform/ui/ may")
+      list(APPEND problems "${rel}: includes ${header}, which only src/platform/ui/ and src/platform/drivers/ may")
     endif()
   endforeach()
 endforeach()

@@ -10,7 +10,7 @@
 #include "discovery/device_store.h"
 #include "mainwindow/lanscout_dlg.h"
 #include "platform/controls/commctrl.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/controls/commctrl.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "platform/ui/wnd.h"
 
 namespace bench {

@@ -8,7 +8,7 @@
 
 #include "bench_top_window.h"
 #include "platform/controls/controls.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/ui/gdiplus.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "platform/ui/winuser.h"
 #include "platform/ui/wnd.h"
 

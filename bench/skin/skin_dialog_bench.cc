@@ -12,7 +12,7 @@
 
 #include "common/process.h"
 #include "platform/controls/commctrl.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "skin/skinned_dialog.h"
 
 namespace {

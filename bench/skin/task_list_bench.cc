@@ -9,7 +9,7 @@
 
 #include "bench_top_window.h"
 #include "platform/controls/commctrl.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "skin/task_list.h"
 
 namespace {

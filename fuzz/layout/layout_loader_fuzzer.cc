@@ -21,7 +21,7 @@
 #include "layout_check.h"
 #include "platform/controls/commctrl.h"
 #include "platform/kernel/textconv.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "skin/skinned_dialog.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/trace.h"
+#include "support/trace.h"
 #include "discovery/search_control.h"
 #include "platform/kernel/textconv.h"
 

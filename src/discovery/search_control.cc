@@ -1,6 +1,6 @@
 #include "discovery/search_control.h"
 
-#include "app/trace.h"
+#include "support/trace.h"
 #include "discovery/broadcast_search.h"
 #include "discovery/device_store.h"
 #include "discovery/local_address.h"
@@ -44,6 +44,7 @@ void UpdateCommandWorkers() {
     worker->InitWorkThread(address.c_str(), g_nextCommandPort, true);
     g_searchWorkers.push_back({address, worker});
     g_nextCommandPort += SEARCH_COMMAND_PORT_STEP;
+    if (g_nextCommandPort > SEARCH_LAST_COMMAND_BASE_PORT) g_nextCommandPort = SEARCH_FIRST_COMMAND_PORT;
   }
 }
 
@@ -58,7 +59,7 @@ void GetLocalIPList(std::vector<std::string>& out) {
     WriteLog("Add To Mulitcast Group Error : %s   ", error.c_str());
     return;
   }
-  for (const LocalInterfaceAddress& a : UsableInterfaceAddresses(all)) {
+  for (const LocalInterfaceAddress& a : SearchInterfaceAddresses(all)) {
     out.push_back(a.address);
     WriteLog("Get Current Local IP, IP = %s  ", a.address.c_str());
   }

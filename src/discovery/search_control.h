@@ -27,8 +27,15 @@ extern bool g_bUpdateCommandWorkers;
 extern std::atomic<DeviceReportHandler> g_pfnDeviceReport;
 extern boost::mutex g_reportMutex;
 
+// The per-address workers' ports, a fixed range that firewall definitions
+// open: base ports 1530, 1550, ... up to the last base port, each with up to
+// 20 retries above it, so no worker binds above SEARCH_LAST_COMMAND_PORT.
+// After the last base port the next worker starts at the first again (the
+// workers bind their own addresses, so equal ports do not collide).
 #define SEARCH_FIRST_COMMAND_PORT 1530
 #define SEARCH_COMMAND_PORT_STEP 20
+#define SEARCH_LAST_COMMAND_BASE_PORT 1710
+#define SEARCH_LAST_COMMAND_PORT (SEARCH_LAST_COMMAND_BASE_PORT + 20)
 
 // The seconds, counted from its start, at which one search sends a pass.
 // UDP answers come in one burst and the kernel drops those that find the
@@ -61,8 +68,9 @@ bool SearchPassDue(int second);
 void StartSearchDevice();
 // Starts per-address workers for addresses that have none yet.
 void UpdateCommandWorkers();
-// The IPv4 addresses of the interfaces that are up and not loopback, in the
-// system's interface order.
+// The IPv4 addresses of the interfaces that are up, not loopback and can
+// broadcast (no point-to-point link such as a VPN tunnel), in the system's
+// interface order.
 void GetLocalIPList(std::vector<std::string>& out);
 // One search pass with a fresh broadcast query. Returns 0.
 int RefreshSearch();

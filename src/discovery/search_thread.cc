@@ -14,7 +14,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/thread/thread.hpp>
 
-#include "app/trace.h"
+#include "support/trace.h"
 
 std::atomic<int> g_nSearchReceiveBufferSize{SEARCH_RECEIVE_BUFFER_AUTO};
 std::atomic<bool> g_bSearchStopping{false};

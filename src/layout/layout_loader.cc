@@ -13,7 +13,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "app/workfolder.h"
+#include "support/workfolder.h"
 #include "platform/kernel/shell.h"
 #include "platform/kernel/textconv.h"
 

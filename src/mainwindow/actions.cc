@@ -3,7 +3,7 @@
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
 #include "mainwindow/lanscout_dlg.h"
-#include "mainwindow/my_storage.h"
+#include "storage/my_storage.h"
 #include "platform/kernel/launch.h"
 
 std::wstring DevicePageAddress(const std::wstring& ip) { return L"http://" + ip; }
@@ -23,8 +23,10 @@ void CLanscoutDlg::OnRefresh() {
   if (!IsLayoutReady()) return;
   // The list and the store are emptied before the new search goes out, so
   // that no answer to it is thrown away with the old devices.
+  ClearEmptyListText();
   m_pDeviceList->DeleteAllItems();
   GetDeviceStore().ClearDevices();
+  BeginSearchDiagnosis();
   RefreshSearch();
   ShowCountdown(kCountdownTicks);
   SetControlState(CS_SEARCHING);

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/trace.h"
+#include "support/trace.h"
 #include "discovery/broadcast_search.h"
 #include "discovery/device_info.h"
 #include "discovery/search_control.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/workfolder.h"
+#include "support/workfolder.h"
 
 namespace layouttest {
 

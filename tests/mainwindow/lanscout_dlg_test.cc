@@ -21,7 +21,7 @@
 #include "mainwindow/window_fixture.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/textconv.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 using namespace mwtest;
 using testsupport::CommandRecorder;
@@ -264,7 +264,7 @@ TEST_F(MainWindow, MyStorageOpensTheSelectedDevicesShare) {
   EXPECT_EQ(starts[0].args, std::vector<std::string>{"smb://10.1.0.1/"});
 }
 
-TEST_F(MainWindow, EscapeEnterTheCloseButtonAndACloseRequestEndTheRun) {
+TEST_F(MainWindow, EscapeTheCloseButtonAndACloseRequestEndTheRunButEnterDoesNot) {
   testsupport::ScopedEnv limit("LANSCOUT_HEADLESS_IDLE_LIMIT_MS", "20000");
   struct Case {
     const char* how;
@@ -273,7 +273,6 @@ TEST_F(MainWindow, EscapeEnterTheCloseButtonAndACloseRequestEndTheRun) {
   };
   const Case cases[] = {
       {"Escape", [](CLanscoutDlg&) { hl::Key(VK_ESCAPE); }, IDCANCEL},
-      {"Enter", [](CLanscoutDlg&) { hl::Key(VK_RETURN); }, IDOK},
       {"close button", [](CLanscoutDlg& d) { hl::Click(*d.GetLayoutButton(IDC_CLOSE), 5, 5); }, IDCANCEL},
       {"close request", [](CLanscoutDlg& d) { hl::CloseRequest(d.m_hWnd); }, IDCANCEL},
   };
@@ -285,6 +284,15 @@ TEST_F(MainWindow, EscapeEnterTheCloseButtonAndACloseRequestEndTheRun) {
     EXPECT_LT(hl::Now() - start, kCountdownPeriodMs) << c.how << ": ended during the countdown";
     EXPECT_EQ(dlg.m_hWnd, nullptr) << c.how;
   }
+  // Enter with nothing selected leaves the window as it is: only the
+  // Escape after it ends the run.
+  CLanscoutDlg dlg;
+  hl::OnIdle([] { hl::Key(VK_RETURN); });
+  hl::OnIdle([&] {
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    hl::Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST_F(MainWindow, TheTitleIsVoyalinkWhateverTheLayoutSays) {

@@ -2,7 +2,7 @@
 
 #include "discovery/device_store.h"
 #include "platform/kernel/textconv.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "skin/skinned_dialog.h"
 
 namespace hl = platform::headless;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "platform/ui/winuser.h"
 #include "platform/ui/wnd.h"
 

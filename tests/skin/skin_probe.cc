@@ -7,7 +7,7 @@
 //                the caption band, and "closed" at the end
 #include <cstdio>
 
-#include "app/workfolder.h"
+#include "support/workfolder.h"
 #include "platform/controls/commctrl.h"
 #include "platform/ui/gdiplus.h"
 #include "skin/skinned_dialog.h"

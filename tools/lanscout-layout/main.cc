@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workfolder.h"
+#include "support/workfolder.h"
 #include "layout_check.h"
 #include "platform/kernel/textconv.h"
 #include "render.h"

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/workfolder.h"
+#include "support/workfolder.h"
 #include "discovery/device_store.h"
 #include "layout/layout_loader.h"
 #include "mainwindow/lanscout_dlg.h"
 #include "platform/controls/commctrl.h"
 #include "platform/kernel/shell.h"
-#include "platform/ui/headless/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 namespace {
 

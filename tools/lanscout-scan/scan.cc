@@ -19,9 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/trace.h"
+#include "support/messages.h"
+#include "support/trace.h"
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
+#include "discovery/search_diagnosis.h"
 #include "discovery/search_thread.h"
 #include "scan_output.h"
 
@@ -74,8 +76,19 @@ std::atomic<bool> g_interrupted{false};
 sigset_t g_stopSignals;
 
 [[noreturn]] void BadArguments(const std::string& message) {
-  std::fprintf(stderr, "lanscout-scan: %s (try --help)\n", message.c_str());
+  std::fprintf(stderr, "lanscout-scan: %s %s\n", message.c_str(), Tr("(try --help)"));
   std::exit(2);
+}
+
+// `format` (translated) with its one %s filled in.
+std::string Say(const char* format, const std::string& value) {
+  const char* f = TrFormat(format);
+  int n = std::snprintf(nullptr, 0, f, value.c_str());
+  if (n < 0) return format;
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(&out[0], out.size(), f, value.c_str());
+  out.resize(static_cast<size_t>(n));
+  return out;
 }
 
 bool ParseNumber(const char* text, double max, double& out) {
@@ -101,11 +114,11 @@ Options ParseArguments(int argc, char** argv) {
     }
     auto next = [&]() -> std::string {
       if (hasValue) return value;
-      if (i + 1 >= argc) BadArguments("option " + arg + " needs a value");
+      if (i + 1 >= argc) BadArguments(Say("option %s needs a value", arg));
       return argv[++i];
     };
     auto noValue = [&] {
-      if (hasValue) BadArguments("option " + arg + " takes no value");
+      if (hasValue) BadArguments(Say("option %s takes no value", arg));
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
@@ -123,26 +136,26 @@ Options ParseArguments(int argc, char** argv) {
       std::string v = next();
       double n = 0;
       if (!ParseNumber(v.c_str(), 1000, n) || n < 1 || n != static_cast<int>(n)) {
-        BadArguments("--passes needs a whole number from 1 to 1000, not '" + v + "'");
+        BadArguments(Say("--passes needs a whole number from 1 to 1000, not '%s'", v));
       }
       options.passes = static_cast<int>(n);
     } else if (arg == "--seconds") {
       std::string v = next();
       if (!ParseNumber(v.c_str(), 86400, options.seconds)) {
-        BadArguments("--seconds needs a number of seconds from 0 to 86400, not '" + v + "'");
+        BadArguments(Say("--seconds needs a number of seconds from 0 to 86400, not '%s'", v));
       }
     } else if (arg == "--trace") {
       options.trace = next();
-      if (options.trace.empty() || options.trace.size() > 4095) BadArguments("--trace needs a file name");
+      if (options.trace.empty() || options.trace.size() > 4095) BadArguments(Tr("--trace needs a file name"));
     } else if (arg == "--receive-buffer") {
       std::string v = next();
       double n = 0;
       if (!ParseNumber(v.c_str(), 1 << 30, n) || n != static_cast<long>(n)) {
-        BadArguments("--receive-buffer needs a number of bytes up to 1073741824, not '" + v + "'");
+        BadArguments(Say("--receive-buffer needs a number of bytes up to 1073741824, not '%s'", v));
       }
       options.receiveBuffer = static_cast<long>(n);
     } else {
-      BadArguments("unknown argument '" + std::string(argv[i]) + "'");
+      BadArguments(Say("unknown argument '%s'", argv[i]));
     }
   }
   return options;
@@ -269,9 +282,10 @@ int main(int argc, char** argv) {
   if (!options.trace.empty()) EnableLog(options.trace.c_str());
 
   if (options.watch && !options.json) {
-    Print(Clock() + "  watching for devices; Ctrl-C ends\n");
+    Print(Clock() + "  " + Tr("watching for devices; Ctrl-C ends") + "\n");
   }
   GetDeviceStore().ClearDevices();
+  BeginSearchDiagnosis();
   SearchSchedule schedule(options.passes);
 
   int status = 0;
@@ -288,6 +302,12 @@ int main(int argc, char** argv) {
       for (const SearchDeviceInfo& d : devices) Print(FormatJson(d) + "\n");
     } else {
       Print(FormatTable(devices));
+    }
+    // No device is a result, not an error: the status stays 0, and stderr
+    // says why, as the window does in its empty list.
+    if (devices.empty() && status == 0) {
+      std::string why = DiagnosisText(DiagnoseEmptySearch(CollectSearchFacts()));
+      if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     }
   }
   ShutdownSearch();

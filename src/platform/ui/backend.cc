@@ -1,15 +1,19 @@
-// Picks the display backend when the first window needs one.
+// The table of display drivers, and the one the environment picks when
+// the first window needs a display.
 #include "platform/ui/backend.h"
 
 #include <errno.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/app.h"
 #include "platform/kernel/textconv.h"
+#include "platform/ui/desktop_windows.h"
 
 namespace platform {
 
@@ -20,39 +24,54 @@ std::unique_ptr<Backend>& Current() {
   return *b;
 }
 
-enum class Choice { kNone, kHeadless, kX11, kUnknown };
+std::vector<DisplayDriver>& Table() {
+  static auto* table = new std::vector<DisplayDriver>();
+  return *table;
+}
 
-Choice FromEnvironment(std::string* value) {
+const DisplayDriver* Named(const std::string& name) {
+  for (const DisplayDriver& d : Table())
+    if (name == d.name) return &d;
+  return nullptr;
+}
+
+// The first driver whose variable is set, in the order of the table.
+const DisplayDriver* ByEnvironment() {
+  for (const DisplayDriver& d : Table()) {
+    const char* value = d.defaultWhenSet ? std::getenv(d.defaultWhenSet) : nullptr;
+    if (value && value[0]) return &d;
+  }
+  return nullptr;
+}
+
+// "x11 or headless": the names of the installed drivers.
+std::string Names() {
+  std::string out;
+  for (size_t i = 0; i < Table().size(); ++i) {
+    if (i) out += i + 1 == Table().size() ? " or " : ", ";
+    out += Table()[i].name;
+  }
+  return out.empty() ? "none is installed" : "use " + out;
+}
+
+// The driver the environment asks for; null with `error` set when none.
+const DisplayDriver* Choose(std::string* error) {
   const char* requested = std::getenv("LANSCOUT_BACKEND");
   if (requested && requested[0]) {
-    *value = requested;
-    if (std::strcmp(requested, "headless") == 0) return Choice::kHeadless;
-    if (std::strcmp(requested, "x11") == 0) return Choice::kX11;
-    return Choice::kUnknown;
+    if (const DisplayDriver* d = Named(requested)) return d;
+    *error = std::string("LANSCOUT_BACKEND=") + requested + " names no backend (" + Names() + ")";
+    return nullptr;
   }
-  const char* display = std::getenv("DISPLAY");
-  return display && display[0] ? Choice::kX11 : Choice::kNone;
+  if (const DisplayDriver* d = ByEnvironment()) return d;
+  *error = "cannot show a window: no display (DISPLAY is not set); set LANSCOUT_BACKEND=headless to run "
+           "without one";
+  return nullptr;
 }
 
 // Starts the backend; on failure `error` says why.
 Backend* Start(std::string* error) {
   if (Current()) return Current().get();
-  std::string value;
-  switch (FromEnvironment(&value)) {
-    case Choice::kHeadless:
-      Current() = CreateHeadlessBackend();
-      break;
-    case Choice::kX11:
-      Current() = CreateX11Backend(error);
-      break;
-    case Choice::kUnknown:
-      *error = "LANSCOUT_BACKEND=" + value + " names no backend (use x11 or headless)";
-      break;
-    case Choice::kNone:
-      *error = "cannot show a window: no display (DISPLAY is not set); set LANSCOUT_BACKEND=headless to run "
-               "without one";
-      break;
-  }
+  if (const DisplayDriver* d = Choose(error)) Current() = d->open(error);
   return Current().get();
 }
 
@@ -64,7 +83,24 @@ std::string ProgramName() {
   return program_invocation_short_name ? program_invocation_short_name : "lanscout";
 }
 
+void InstallDisplayDrivers(std::initializer_list<DisplayDriver> drivers) {
+  for (const DisplayDriver& d : drivers) {
+    if (!d.name || !d.open) continue;
+    auto same = std::find_if(Table().begin(), Table().end(),
+                             [&](const DisplayDriver& t) { return std::strcmp(t.name, d.name) == 0; });
+    if (same != Table().end())
+      *same = d;
+    else
+      Table().push_back(d);
+  }
+}
+
 Backend* CurrentBackend() { return Current().get(); }
+
+DesktopWindows* CurrentDesktopWindows() {
+  Backend* b = CurrentBackend();
+  return b ? b->Desktop() : nullptr;
+}
 
 Backend* TryBackend() {
   std::string error;

@@ -1,15 +1,40 @@
-// The display backends under the window layer: one NativeWindow per
+// The display drivers under the window layer: one NativeWindow per
 // top-level window, events from the display turned into NativeEvents, the
-// clock and the wait of the loop. Two siblings implement it: x11 and
-// headless (an in-memory display with a virtual clock for tests).
+// clock and the wait of the loop; and the table of drivers the program
+// installs at start-up, from which the environment picks one.
+//
+// A display driver is a library of its own (src/platform/drivers/), so the
+// window layer links no display library. Two exist: x11 (the program) and
+// headless (an in-memory display with a virtual clock, for tests).
+//
+// What a new driver (the scaled x11 to come, later a native Wayland one)
+// implements:
+//   - a Backend: Name, IsHeadless, CreateNativeWindow, EventFd,
+//     DispatchEvents (deliver each event with HandleNativeEvent, on the UI
+//     thread, stopping once one of them has posted a message), NowMs and
+//     ScreenSize. Flush, Pending and Idle have defaults that suit a driver
+//     whose events all arrive through EventFd;
+//   - a NativeWindow per top-level window: SetTitle, SetGeometry,
+//     SetVisible, SetShape and Present are required; the others default to
+//     doing nothing (no icons, no stacking requests, no minimising, the
+//     window layer moves the window itself, one pointer shape);
+//   - optionally DesktopWindows (desktop_windows.h), the windows of other
+//     programs, which My Storage's file-manager walk uses; without it that
+//     walk finds nothing;
+//   - a DisplayDriver entry (display_driver.h): its name for
+//     LANSCOUT_BACKEND, the environment variable that selects it by default
+//     (x11: DISPLAY), and the function that opens the display.
+// Coordinates at this boundary are the window layer's: screen and window
+// pixels as the program sees them. A driver whose display counts pixels
+// differently converts at this boundary, both ways.
 #pragma once
 
 #include <cairo.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/ui/display_driver.h"
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/region.h"
 #include "platform/ui/winuser.h"
@@ -37,20 +62,19 @@ class NativeWindow {
   virtual void SetVisible(bool visible) = 0;
   // Window coordinates; null removes the shape.
   virtual void SetShape(const Region* shape) = 0;
-  virtual void SetIcons(HICON big, HICON small) = 0;
-  virtual void SetTopmost(bool topmost) = 0;
-  virtual void Raise() = 0;
-  virtual void Activate() = 0;
-  virtual void Minimize() = 0;
-  virtual void Restore() = 0;
   // Shows the dirty part of the back buffer (window coordinates).
   virtual void Present(cairo_surface_t* back, const Region& dirty) = 0;
+  // Optional: a driver without them leaves these out.
+  virtual void SetIcons(HICON big, HICON small) {}
+  virtual void SetTopmost(bool topmost) {}
+  virtual void Raise() {}
+  virtual void Activate() {}
+  virtual void Minimize() {}
+  virtual void Restore() {}
   // Starts a move by the window manager with the left button held at
   // `screen`; false when the window layer must move the window itself.
-  virtual bool BeginMove(POINT screen) = 0;
-  virtual void SetCursor(PointerShape shape) = 0;
-  // The display window's id (x11), 0 elsewhere.
-  virtual unsigned long NativeId() const { return 0; }
+  virtual bool BeginMove(POINT screen) { return false; }
+  virtual void SetCursor(PointerShape shape) {}
 };
 
 // What the display reports about a top-level window.
@@ -87,12 +111,7 @@ struct NativeEvent {
 // Delivered by the backends, on the UI thread.
 void HandleNativeEvent(HWND top, const NativeEvent& event);
 
-// A window of another program on the display.
-struct ForeignInfo {
-  unsigned long id = 0;
-  std::wstring className;
-  std::wstring title;
-};
+class DesktopWindows;
 
 class Backend {
  public:
@@ -118,32 +137,23 @@ class Backend {
   // timer), so that the loop does not block.
   virtual bool Idle(int64_t timeoutMs) { return false; }
   virtual SIZE ScreenSize() = 0;
-  // Windows of other programs (x11), in stacking order from the top.
-  virtual void EnumForeign(std::vector<ForeignInfo>& out) {}
-  virtual void ForeignChildren(unsigned long id, std::vector<ForeignInfo>& out) {}
-  virtual bool ForeignInfoOf(unsigned long id, ForeignInfo& out) { return false; }
-  virtual bool CloseForeign(unsigned long id) { return false; }
-  // The top-level window of this process behind a display window id.
-  virtual bool IsOwnNativeId(unsigned long id) { return false; }
+  // The windows of other programs on the display, when the driver can see
+  // them (x11); null when it cannot (headless).
+  virtual DesktopWindows* Desktop() { return nullptr; }
 };
+
 
 // The name the program's messages on stderr begin with.
 std::string ProgramName();
 
 // The backend once started, else null.
 Backend* CurrentBackend();
-// Starts the backend the environment asks for; on failure writes the one
-// line that says why and ends the process with exit code 1.
+// Starts the backend the environment asks for: the installed driver that
+// LANSCOUT_BACKEND names, else the first whose variable is set (DISPLAY:
+// x11). On failure writes the one line that says why and ends the process
+// with exit code 1.
 Backend* RequireBackend();
 // Starts it if that is possible, else null (for the message box).
 Backend* TryBackend();
-
-std::unique_ptr<Backend> CreateHeadlessBackend();
-// Null with `error` set when the display cannot be opened.
-std::unique_ptr<Backend> CreateX11Backend(std::string* error);
-
-// The class name that a program's WM_CLASS reports: "CabinetWClass" for the
-// file managers, else the WM_CLASS class as it is.
-std::wstring ForeignClassName(const std::string& instance, const std::string& cls);
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "platform/ui/backend.h"
 #include "platform/kernel/textconv.h"
+#include "platform/ui/desktop_windows.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/window_registry.h"
@@ -25,11 +25,11 @@ bool SameTitle(const std::wstring& a, LPCWSTR b) { return !b || a == b; }
 std::vector<HWND> TopLevels() {
   std::vector<HWND> out;
   for (WindowImpl* t : Ui().tops) out.push_back(t->handle);
-  if (Backend* b = CurrentBackend()) {
+  if (DesktopWindows* d = CurrentDesktopWindows()) {
     std::vector<ForeignInfo> foreign;
-    b->EnumForeign(foreign);
+    d->EnumForeign(foreign);
     for (const ForeignInfo& f : foreign) {
-      if (b->IsOwnNativeId(f.id)) continue;
+      if (d->IsOwnNativeId(f.id)) continue;
       ExternalWindow* e = ForeignWindow(f.id);
       e->className = f.className;
       e->title = f.title;
@@ -45,9 +45,9 @@ std::vector<HWND> ChildrenOf(HWND parent) {
     for (WindowImpl* c : w->children) out.push_back(c->handle);
   } else if (ExternalWindow* e = External(parent)) {
     if (e->kind == ExternalWindow::kForeign && e->xid)
-      if (Backend* b = CurrentBackend()) {
+      if (DesktopWindows* d = CurrentDesktopWindows()) {
         std::vector<ForeignInfo> kids;
-        b->ForeignChildren(e->xid, kids);
+        d->ForeignChildren(e->xid, kids);
         for (const ForeignInfo& k : kids) {
           ExternalWindow* c = ForeignWindow(k.id);
           c->className = k.className;
@@ -65,6 +65,16 @@ bool Matches(HWND h, LPCWSTR className, LPCWSTR title) {
   return false;
 }
 
+// How many walks run (a callback may start another).
+thread_local int g_walks = 0;
+
+struct WalkScope {
+  WalkScope() { ++g_walks; }
+  ~WalkScope() { --g_walks; }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+};
+
 bool EnumTree(HWND parent, WNDENUMPROC proc, LPARAM param) {
   for (HWND c : ChildrenOf(parent)) {
     if (!proc(c, param)) return false;
@@ -80,7 +90,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     if (Matches(t->handle, className, windowName)) return t->handle;
   if (windowName)
     if (HWND remote = RegistryFind(className, windowName)) return remote;
-  if (CurrentBackend()) {
+  if (CurrentDesktopWindows()) {
     for (HWND h : TopLevels())
       if (External(h) && Matches(h, className, windowName)) return h;
   }
@@ -102,6 +112,7 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   if (!proc) return FALSE;
+  WalkScope walk;
   for (HWND h : TopLevels())
     if (!proc(h, param)) break;
   return TRUE;
@@ -110,11 +121,14 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
   if (!proc) return FALSE;
   if (!parent) return EnumWindows(proc, param);
+  WalkScope walk;
   EnumTree(parent, proc, param);
   return TRUE;
 }
 
 namespace platform {
+
+bool WalkingDesktopWindows() { return g_walks > 0; }
 
 std::wstring ForeignClassName(const std::string& instance, const std::string& cls) {
   static const char* const fileManagers[] = {"nautilus", "org.gnome.nautilus", "nemo", "caja", "thunar",

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/ui_state.h"
@@ -78,7 +79,9 @@ void SetUnder(WindowImpl* under, int hit) {
   ui.under = h;
 }
 
-void MouseEvent(WindowImpl* top, const NativeEvent& ev) {
+// The buttons and modifiers the event says are held, with the button it
+// presses or releases, and where the pointer is.
+void NoteButtonState(const NativeEvent& ev) {
   UiState& ui = Ui();
   ui.cursor = ev.screen;
   ui.keyDown[VK_SHIFT] = (ev.mods & MK_SHIFT) != 0;
@@ -89,106 +92,159 @@ void MouseEvent(WindowImpl* top, const NativeEvent& ev) {
   int vkButton = ev.button == 1 ? VK_LBUTTON : ev.button == 2 ? VK_MBUTTON : ev.button == 3 ? VK_RBUTTON : 0;
   if (ev.kind == NativeEvent::kButtonDown && vkButton) ui.keyDown[vkButton] = true;
   if (ev.kind == NativeEvent::kButtonUp && vkButton) ui.keyDown[vkButton] = false;
+}
 
-  // A move by the caption that the window layer runs itself.
-  if (ui.drag.hwnd) {
-    WindowImpl* d = W(ui.drag.hwnd);
-    if (d && ev.kind == NativeEvent::kMotion) {
-      int dx = ev.screen.x - ui.drag.start.x, dy = ev.screen.y - ui.drag.start.y;
-      SetWindowPosImpl(d, nullptr, ui.drag.startRect.left + dx, ui.drag.startRect.top + dy, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, false);
-    }
-    if (!d || (ev.kind == NativeEvent::kButtonUp && ev.button == 1)) {
-      ui.drag = MoveDrag{};
-      if (d) CallProc(d, WM_EXITSIZEMOVE, 0, 0);
-    }
-    return;
+// A move by the caption that the window layer runs itself takes every
+// pointer event: the window follows the pointer until the left button is
+// released. False when no such move runs.
+bool FollowOwnMove(const NativeEvent& ev) {
+  UiState& ui = Ui();
+  if (!ui.drag.hwnd) return false;
+  WindowImpl* d = W(ui.drag.hwnd);
+  if (d && ev.kind == NativeEvent::kMotion) {
+    int dx = ev.screen.x - ui.drag.start.x, dy = ev.screen.y - ui.drag.start.y;
+    SetWindowPosImpl(d, nullptr, ui.drag.startRect.left + dx, ui.drag.startRect.top + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, false);
   }
+  if (!d || (ev.kind == NativeEvent::kButtonUp && ev.button == 1)) {
+    ui.drag = MoveDrag{};
+    if (d) CallProc(d, WM_EXITSIZEMOVE, 0, 0);
+  }
+  return true;
+}
 
+// A pointer event on its way to one window: where, in which part of it,
+// and with which keys held.
+struct PointerAt {
+  WindowImpl* target = nullptr;
+  HWND hwnd = nullptr;
+  int hit = HTNOWHERE;
+  bool client = false;  // in the client area, else a non-client message
+  UINT keys = 0;
+  LPARAM clientPos = 0;
+  LPARAM screenPos = 0;
+};
+
+// The window the event goes to: the capture, else the window under the
+// pointer (which is noted, for leave tracking). False when there is none,
+// or when the top-level window went while it was asked.
+bool FindPointerTarget(WindowImpl* top, const NativeEvent& ev, PointerAt* at) {
   WindowImpl* under = nullptr;
   int hit = HTNOWHERE;
   RECT area{0, 0, top->Width(), top->Height()};
   if (top->Enabled() && PtInRect(&area, ev.pt) && (!top->shape || top->shape->Contains(ev.pt.x, ev.pt.y)))
     under = HitTest(top, ev.pt, ev.screen, &hit);
-  if (!W(top->handle)) return;
+  if (!W(top->handle)) return false;
   SetUnder(under, hit);
-
-  WindowImpl* target = under;
-  int targetHit = hit;
-  if (WindowImpl* c = W(ui.capture)) {
-    target = c;
-    targetHit = HTCLIENT;
+  at->target = under;
+  at->hit = hit;
+  if (WindowImpl* c = W(Ui().capture)) {
+    at->target = c;
+    at->hit = HTCLIENT;
   }
-  if (!target) return;
-  HWND th = target->handle;
-  bool client = targetHit == HTCLIENT;
-  UINT keys = KeyFlags();
+  if (!at->target) return false;
+  at->hwnd = at->target->handle;
+  at->client = at->hit == HTCLIENT;
+  at->keys = KeyFlags();
+  POINT cp = ClientPointOf(at->target, ev.screen);
+  at->clientPos = MAKELPARAM(cp.x, cp.y);
+  at->screenPos = MAKELPARAM(ev.screen.x, ev.screen.y);
+  return true;
+}
 
-  MouseTrack& t = ui.track;
-  if (t.hwnd == th && (t.flags & TME_HOVER) && ev.kind == NativeEvent::kMotion) {
-    if (std::abs(ev.screen.x - t.hoverPoint.x) > 2 || std::abs(ev.screen.y - t.hoverPoint.y) > 2) {
-      t.hoverPoint = ev.screen;
-      t.hoverDue = Now() + t.hoverTime;
-    }
+// A hover tracked on the window starts its wait again once the pointer
+// has moved more than two pixels.
+void RestartHover(const PointerAt& at, const NativeEvent& ev) {
+  MouseTrack& t = Ui().track;
+  if (t.hwnd != at.hwnd || !(t.flags & TME_HOVER) || ev.kind != NativeEvent::kMotion) return;
+  if (std::abs(ev.screen.x - t.hoverPoint.x) > 2 || std::abs(ev.screen.y - t.hoverPoint.y) > 2) {
+    t.hoverPoint = ev.screen;
+    t.hoverDue = Now() + t.hoverTime;
   }
+}
 
-  POINT cp = ClientPointOf(target, ev.screen);
-  LPARAM clientPos = MAKELPARAM(cp.x, cp.y);
-  LPARAM screenPos = MAKELPARAM(ev.screen.x, ev.screen.y);
+// WM_SETCURSOR before a move or a press, unless a window has the capture.
+void AskForCursor(const PointerAt& at, UINT message) {
+  if (!Ui().capture)
+    CallProc(at.target, WM_SETCURSOR, reinterpret_cast<WPARAM>(at.hwnd), MAKELPARAM(at.hit, message));
+}
+
+// A button message of the client area (WM_LBUTTONDOWN and its kin), or its
+// non-client twin outside the client area.
+void PostButtonMessage(const PointerAt& at, UINT clientMessage) {
+  if (at.client) {
+    PostImpl(at.hwnd, clientMessage, at.keys, at.clientPos);
+  } else {
+    PostImpl(at.hwnd, clientMessage - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN, at.hit, at.screenPos);
+  }
+}
+
+// Whether a press makes a double click with the press before it (same
+// window, button and class with CS_DBLCLKS, soon enough, near enough); a
+// press that does not is remembered for the next one.
+bool IsDoubleClick(const PointerAt& at, UINT down, const NativeEvent& ev) {
+  UiState& ui = Ui();
+  uint64_t now = ev.time >= 0 ? static_cast<uint64_t>(ev.time) : Now();
+  bool dbl = at.client && (at.target->cls->style & CS_DBLCLKS) && ui.lastClick.hwnd == at.hwnd &&
+             ui.lastClick.message == down && now - ui.lastClick.time <= GetDoubleClickTime() &&
+             std::abs(ev.screen.x - ui.lastClick.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+             std::abs(ev.screen.y - ui.lastClick.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  if (dbl) {
+    ui.lastClick.hwnd = nullptr;
+  } else {
+    ui.lastClick.hwnd = at.hwnd;
+    ui.lastClick.message = down;
+    ui.lastClick.time = now;
+    ui.lastClick.pt = ev.screen;
+  }
+  return dbl;
+}
+
+void OnPointerMotion(const PointerAt& at) {
+  AskForCursor(at, WM_MOUSEMOVE);
+  if (!W(at.hwnd)) return;
+  if (at.client) {
+    PostImpl(at.hwnd, WM_MOUSEMOVE, at.keys, at.clientPos, true);
+  } else {
+    PostImpl(at.hwnd, WM_NCMOUSEMOVE, at.hit, at.screenPos, true);
+  }
+}
+
+// A press activates the top-level window before its message is posted.
+void OnButtonPress(WindowImpl* top, const PointerAt& at, const NativeEvent& ev) {
+  if (ev.button < 1 || ev.button > 3) return;
+  UINT down = ev.button == 1 ? WM_LBUTTONDOWN : ev.button == 2 ? WM_MBUTTONDOWN : WM_RBUTTONDOWN;
+  AskForCursor(at, down);
+  if (!W(at.hwnd)) return;
+  if (Ui().active != top->handle) Activate(top, false);
+  if (!W(at.hwnd)) return;
+  PostButtonMessage(at, down + (IsDoubleClick(at, down, ev) ? 2 : 0));
+}
+
+void OnButtonRelease(const PointerAt& at, const NativeEvent& ev) {
+  if (ev.button < 1 || ev.button > 3) return;
+  PostButtonMessage(at, ev.button == 1 ? WM_LBUTTONUP : ev.button == 2 ? WM_MBUTTONUP : WM_RBUTTONUP);
+}
+
+void OnWheel(const PointerAt& at, const NativeEvent& ev) {
+  PostImpl(at.hwnd, ev.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+           MAKEWPARAM(at.keys, static_cast<WORD>(static_cast<short>(ev.wheel))), at.screenPos);
+}
+
+// A pointer event of a top-level window becomes the message of the window
+// under the pointer or of the capture.
+void MouseEvent(WindowImpl* top, const NativeEvent& ev) {
+  NoteButtonState(ev);
+  if (FollowOwnMove(ev)) return;
+  PointerAt at;
+  if (!FindPointerTarget(top, ev, &at)) return;
+  RestartHover(at, ev);
   switch (ev.kind) {
-    case NativeEvent::kMotion:
-      if (!ui.capture) CallProc(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(th), MAKELPARAM(targetHit, WM_MOUSEMOVE));
-      if (!W(th)) return;
-      if (client) {
-        PostImpl(th, WM_MOUSEMOVE, keys, clientPos, true);
-      } else {
-        PostImpl(th, WM_NCMOUSEMOVE, targetHit, screenPos, true);
-      }
-      break;
-    case NativeEvent::kButtonDown: {
-      UINT down = ev.button == 1 ? WM_LBUTTONDOWN : ev.button == 2 ? WM_MBUTTONDOWN : WM_RBUTTONDOWN;
-      if (ev.button < 1 || ev.button > 3) return;
-      if (!ui.capture) CallProc(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(th), MAKELPARAM(targetHit, down));
-      if (!W(th)) return;
-      if (ui.active != top->handle) Activate(top, false);
-      if (!W(th)) return;
-      uint64_t now = ev.time >= 0 ? static_cast<uint64_t>(ev.time) : Now();
-      bool dbl = client && (target->cls->style & CS_DBLCLKS) && ui.lastClick.hwnd == th &&
-                 ui.lastClick.message == down && now - ui.lastClick.time <= GetDoubleClickTime() &&
-                 std::abs(ev.screen.x - ui.lastClick.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                 std::abs(ev.screen.y - ui.lastClick.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-      if (dbl) {
-        ui.lastClick.hwnd = nullptr;
-      } else {
-        ui.lastClick.hwnd = th;
-        ui.lastClick.message = down;
-        ui.lastClick.time = now;
-        ui.lastClick.pt = ev.screen;
-      }
-      UINT msg = down + (dbl ? 2 : 0);
-      if (client) {
-        PostImpl(th, msg, keys, clientPos);
-      } else {
-        PostImpl(th, msg - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN, targetHit, screenPos);
-      }
-      break;
-    }
-    case NativeEvent::kButtonUp: {
-      if (ev.button < 1 || ev.button > 3) return;
-      UINT up = ev.button == 1 ? WM_LBUTTONUP : ev.button == 2 ? WM_MBUTTONUP : WM_RBUTTONUP;
-      if (client) {
-        PostImpl(th, up, keys, clientPos);
-      } else {
-        PostImpl(th, up - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN, targetHit, screenPos);
-      }
-      break;
-    }
-    case NativeEvent::kWheel:
-      PostImpl(th, ev.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
-               MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(ev.wheel))), screenPos);
-      break;
-    default:
-      break;
+    case NativeEvent::kMotion: OnPointerMotion(at); break;
+    case NativeEvent::kButtonDown: OnButtonPress(top, at, ev); break;
+    case NativeEvent::kButtonUp: OnButtonRelease(at, ev); break;
+    case NativeEvent::kWheel: OnWheel(at, ev); break;
+    default: break;
   }
 }
 
@@ -369,6 +425,7 @@ HWND SetFocus(HWND hwnd) {
     if (top->top) top->top->lastFocus = hwnd;
     CallProc(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   }
+  if (ui.focus == hwnd) NotifyAccessibility(AccessibleEvent::kFocus, hwnd);
   return old;
 }
 

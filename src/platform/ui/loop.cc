@@ -15,6 +15,7 @@
 
 #include "platform/kernel/app.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/desktop_windows.h"
 #include "platform/kernel/msgbox.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/window_impl.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/input.h"
 #include "platform/ui/loop.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/objects.h"
 #include "platform/ui/window_registry.h"
 
@@ -107,6 +109,12 @@ void WaitForWork(int64_t timeoutMs) {
   std::vector<pollfd> pfds;
   for (int fd : fds) pfds.push_back(pollfd{fd, POLLIN, 0});
   int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX));
+  LoopSource* source = CurrentLoopSource();
+  size_t own = pfds.size();
+  if (source) {
+    int limit = source->Prepare(pfds);
+    if (limit >= 0 && (timeout < 0 || limit < timeout)) timeout = limit;
+  }
   // A headless run whose loop waits with nothing that could wake it is a
   // test that forgot a step: it ends instead of hanging.
   bool guarded = b && b->IsHeadless() && timeout < 0;
@@ -117,6 +125,7 @@ void WaitForWork(int64_t timeoutMs) {
   ++ui.waits;
   int rc = poll(pfds.data(), pfds.size(), timeout);
   ++ui.wakeups;
+  if (source) source->Dispatch(pfds.data() + own, pfds.size() - own);
   if (rc == 0 && guarded) {
     std::fputs("headless: the message loop waits with nothing to wake it; ending\n", stderr);
     std::fflush(stderr);
@@ -326,7 +335,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (ExternalWindow* e = External(hwnd)) {
     if (e->kind == ExternalWindow::kRemote) return RegistrySend(e, message, wParam, lParam, true, nullptr);
     if (message == WM_CLOSE)
-      if (Backend* b = CurrentBackend()) b->CloseForeign(e->xid);
+      if (DesktopWindows* d = CurrentDesktopWindows()) d->CloseForeign(e->xid);
     return 0;
   }
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -349,7 +358,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return delivered ? TRUE : FALSE;
     }
     if (message == WM_CLOSE)
-      if (Backend* b = CurrentBackend()) return b->CloseForeign(e->xid) ? TRUE : FALSE;
+      if (DesktopWindows* d = CurrentDesktopWindows()) return d->CloseForeign(e->xid) ? TRUE : FALSE;
     return FALSE;
   }
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);

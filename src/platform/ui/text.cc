@@ -294,11 +294,10 @@ struct TextShape {
 
 namespace {
 
-std::shared_ptr<TextShape> Shape(const std::wstring& wide, const TextRequest& r) {
-  auto shape = std::make_shared<TextShape>();
-  std::string utf8 = WideToUtf8(wide);
+// A layout of the whole text with the request's font, decorations,
+// wrapping and alignment.
+PangoLayout* NewLayout(const std::string& utf8, const TextRequest& r) {
   PangoLayout* layout = pango_layout_new(TextContext());
-  shape->layout = layout;
   if (r.font) pango_layout_set_font_description(layout, r.font);
   if (r.underline || r.strikeout) {
     PangoAttrList* attrs = pango_attr_list_new();
@@ -307,8 +306,7 @@ std::shared_ptr<TextShape> Shape(const std::wstring& wide, const TextRequest& r)
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
   }
-  bool boundedW = r.width > 0, boundedH = r.height > 0;
-  if (boundedW && r.wrap) {
+  if (r.width > 0 && r.wrap) {
     pango_layout_set_width(layout, static_cast<int>(r.width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   }
@@ -316,83 +314,102 @@ std::shared_ptr<TextShape> Shape(const std::wstring& wide, const TextRequest& r)
                                      : r.align == Align::kFar  ? PANGO_ALIGN_RIGHT
                                                                : PANGO_ALIGN_LEFT);
   pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-  int totalChars = static_cast<int>(g_utf8_strlen(utf8.c_str(), static_cast<gssize>(utf8.size())));
-  shape->fitted = totalChars;
+  return layout;
+}
 
-  bool horizontalOnly = boundedW && !r.wrap;
-  if (r.trim != Trim::kNone && !utf8.empty() && (boundedH || horizontalOnly)) {
-    int maxLines = boundedH ? LinesInside(layout, r.height) : INT_MAX;
-    auto overflows = [&]() {
-      return pango_layout_get_line_count(layout) > maxLines || (horizontalOnly && LayoutWidth(layout) > r.width);
-    };
-    if (overflows()) {
-      // Character positions where the text may be cut.
-      int nAttrs = 0;
-      const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &nAttrs);
-      std::vector<int> chars, words;
-      for (int i = 1; i <= totalChars && i < nAttrs; ++i) {
-        chars.push_back(i);
-        if (attrs[i].is_word_end) words.push_back(i);
-      }
-      bool ellipsis = r.trim == Trim::kEllipsisCharacter || r.trim == Trim::kEllipsisWord ||
-                      r.trim == Trim::kEllipsisPath;
-      bool byWord = r.trim == Trim::kWord || r.trim == Trim::kEllipsisWord;
-      auto fits = [&](int cut) {
-        std::string t = Prefix(utf8, cut);
-        if (ellipsis) t += kEllipsis;
-        pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
-        return !overflows();
-      };
-      auto search = [&](const std::vector<int>& cuts) {
-        int lo = 0, hi = static_cast<int>(cuts.size()) - 1, best = -1;
-        while (lo <= hi) {
-          int mid = (lo + hi) / 2;
-          if (fits(cuts[mid])) best = mid, lo = mid + 1;
-          else hi = mid - 1;
-        }
-        return best < 0 ? -1 : cuts[best];
-      };
-      int cut = -1;
-      if (byWord) cut = search(words);
-      if (cut < 0) cut = search(chars);
-      if (cut < 0) cut = 0;
-      std::string t = Prefix(utf8, cut);
-      if (ellipsis) t += kEllipsis;
-      pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
-      shape->fitted = cut;
-    }
+// Cuts the text of a layout that does not fit the request's box to the
+// longest prefix that does (by word first where the trimming asks for
+// words, else by character), with an ellipsis where it asks for one.
+// Returns the number of characters kept: all of them when nothing is cut.
+int TrimToFit(PangoLayout* layout, const std::string& utf8, int totalChars, const TextRequest& r) {
+  bool boundedH = r.height > 0;
+  bool horizontalOnly = r.width > 0 && !r.wrap;
+  if (r.trim == Trim::kNone || utf8.empty() || !(boundedH || horizontalOnly)) return totalChars;
+  int maxLines = boundedH ? LinesInside(layout, r.height) : INT_MAX;
+  auto overflows = [&]() {
+    return pango_layout_get_line_count(layout) > maxLines || (horizontalOnly && LayoutWidth(layout) > r.width);
+  };
+  if (!overflows()) return totalChars;
+  // Character positions where the text may be cut.
+  int nAttrs = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &nAttrs);
+  std::vector<int> chars, words;
+  for (int i = 1; i <= totalChars && i < nAttrs; ++i) {
+    chars.push_back(i);
+    if (attrs[i].is_word_end) words.push_back(i);
   }
+  bool ellipsis = r.trim == Trim::kEllipsisCharacter || r.trim == Trim::kEllipsisWord ||
+                  r.trim == Trim::kEllipsisPath;
+  bool byWord = r.trim == Trim::kWord || r.trim == Trim::kEllipsisWord;
+  auto cutTo = [&](int cut) {
+    std::string t = Prefix(utf8, cut);
+    if (ellipsis) t += kEllipsis;
+    pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
+  };
+  // The last of the cuts that fits (they fit up to some point), or -1.
+  auto search = [&](const std::vector<int>& cuts) {
+    int lo = 0, hi = static_cast<int>(cuts.size()) - 1, best = -1;
+    while (lo <= hi) {
+      int mid = (lo + hi) / 2;
+      cutTo(cuts[mid]);
+      if (!overflows()) best = mid, lo = mid + 1;
+      else hi = mid - 1;
+    }
+    return best < 0 ? -1 : cuts[best];
+  };
+  int cut = -1;
+  if (byWord) cut = search(words);
+  if (cut < 0) cut = search(chars);
+  if (cut < 0) cut = 0;
+  cutTo(cut);
+  return cut;
+}
 
+// Where the laid-out text goes relative to the request's (x, y): its
+// origin by the horizontal and vertical alignment in the box (or around
+// the point when there is none), and the box it takes, clipped to the
+// request's.
+void Place(TextShape& shape, const TextRequest& r, bool empty) {
+  bool boundedW = r.width > 0, boundedH = r.height > 0;
   PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
+  pango_layout_get_extents(shape.layout, nullptr, &logical);
   double lx = logical.x / double(PANGO_SCALE);
   double lw = logical.width / double(PANGO_SCALE);
   double lh = logical.height / double(PANGO_SCALE);
-  shape->lines = pango_layout_get_line_count(layout);
-  if (totalChars == 0) lw = lh = 0, shape->lines = 0;
+  shape.lines = pango_layout_get_line_count(shape.layout);
+  if (empty) lw = lh = 0, shape.lines = 0;
 
   double factor = r.align == Align::kCenter ? 0.5 : r.align == Align::kFar ? 1.0 : 0.0;
   if (boundedW && r.wrap) {
-    shape->originDx = 0;
+    shape.originDx = 0;
   } else if (boundedW) {
-    shape->originDx = (r.width - lw) * factor - lx;
+    shape.originDx = (r.width - lw) * factor - lx;
   } else {
-    shape->originDx = -lw * factor - lx;
+    shape.originDx = -lw * factor - lx;
   }
   double vfactor = r.lineAlign == Align::kCenter ? 0.5 : r.lineAlign == Align::kFar ? 1.0 : 0.0;
-  shape->originDy = boundedH ? (r.height - lh) * vfactor : -lh * vfactor;
-  shape->boxDx = shape->originDx + lx;
-  shape->boxDy = shape->originDy;
-  shape->boxWidth = lw;
-  shape->boxHeight = lh;
-  if (boundedW && shape->boxWidth > r.width) {
-    shape->boxWidth = r.width;
-    shape->boxDx = 0;
+  shape.originDy = boundedH ? (r.height - lh) * vfactor : -lh * vfactor;
+  shape.boxDx = shape.originDx + lx;
+  shape.boxDy = shape.originDy;
+  shape.boxWidth = lw;
+  shape.boxHeight = lh;
+  if (boundedW && shape.boxWidth > r.width) {
+    shape.boxWidth = r.width;
+    shape.boxDx = 0;
   }
-  if (boundedH && shape->boxHeight > r.height) {
-    shape->boxHeight = r.height;
-    shape->boxDy = 0;
+  if (boundedH && shape.boxHeight > r.height) {
+    shape.boxHeight = r.height;
+    shape.boxDy = 0;
   }
+}
+
+std::shared_ptr<TextShape> Shape(const std::wstring& wide, const TextRequest& r) {
+  auto shape = std::make_shared<TextShape>();
+  std::string utf8 = WideToUtf8(wide);
+  shape->layout = NewLayout(utf8, r);
+  int totalChars = static_cast<int>(g_utf8_strlen(utf8.c_str(), static_cast<gssize>(utf8.size())));
+  shape->fitted = TrimToFit(shape->layout, utf8, totalChars, r);
+  Place(*shape, r, totalChars == 0);
   return shape;
 }
 

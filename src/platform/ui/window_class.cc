@@ -4,7 +4,7 @@
 #include <cwctype>
 
 #include "platform/kernel/textconv.h"
-#include "platform/ui/backend.h"
+#include "platform/ui/desktop_windows.h"
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/window_impl.h"
@@ -140,8 +140,9 @@ int GetClassNameW(HWND hwnd, LPWSTR buffer, int count) {
   if (ExternalWindow* e = External(hwnd)) {
     if (e->kind == ExternalWindow::kForeign) {
       ForeignInfo info;
-      if (Backend* b = CurrentBackend()) {
-        if (b->ForeignInfoOf(e->xid, info)) e->className = info.className;
+      if (DesktopWindows* d = CurrentDesktopWindows()) {
+        d->ForeignInfoOf(e->xid, info);  // a window that is gone has no class
+        e->className = info.className;
       }
     }
     return CopyTextOut(e->className, buffer, count);

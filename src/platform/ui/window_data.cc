@@ -3,8 +3,10 @@
 // bytes, a dialog's slots), properties, and the window's text.
 #include <cstring>
 
+#include "platform/ui/accessibility.h"
 #include "platform/kernel/textconv.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/desktop_windows.h"
 #include "platform/ui/ui_state.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/window_registry.h"
@@ -150,6 +152,7 @@ namespace platform {
 void SetWindowTextImpl(WindowImpl* w, const std::wstring& text) {
   if (w->text == text) return;
   w->text = text;
+  NotifyAccessibility(AccessibleEvent::kNameChanged, w->handle);
   if (w->top) {
     if (w->top->native) w->top->native->SetTitle(text);
     RegistryUpdate(w);
@@ -171,8 +174,10 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int count) {
   if (ExternalWindow* e = External(hwnd)) {
     if (e->kind == ExternalWindow::kForeign) {
       ForeignInfo info;
-      if (Backend* b = CurrentBackend())
-        if (b->ForeignInfoOf(e->xid, info)) e->title = info.title;
+      if (DesktopWindows* d = CurrentDesktopWindows()) {
+        d->ForeignInfoOf(e->xid, info);  // a window that is gone has no title
+        e->title = info.title;
+      }
     }
     return CopyTextOut(e->title, buffer, count);
   }
