@@ -21,12 +21,15 @@ build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
-	@scripts/port67-notice $(BUILD)/lanscout
 	$(BUILD)/lanscout
 
+# Ends with the list of skipped tests and their reasons, which
+# --output-on-failure does not show.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_FLAGS)
+	cd $(BUILD) && ctest --output-on-failure --output-junit $(abspath $(BUILD))/Testing/results.xml \
+	  -j$(JOBS) $(CTEST_FLAGS) || { scripts/skipped-tests $(BUILD)/Testing/results.xml; exit 1; }
 	@$(MAKE) --no-print-directory fuzz-smoke
+	@scripts/skipped-tests $(BUILD)/Testing/results.xml
 
 # The whole suite built with the address and undefined-behaviour sanitizers
 # in a tree of its own, with leak detection; undefined behaviour fails the
@@ -37,7 +40,9 @@ test-sanitize: setup
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DLANSCOUT_SANITIZE=address,undefined -DLANSCOUT_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_FLAGS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure --output-junit $(abspath $(SANITIZE_BUILD))/Testing/results.xml \
+	  -j$(JOBS) $(CTEST_FLAGS) || { scripts/skipped-tests $(SANITIZE_BUILD)/Testing/results.xml; exit 1; }
+	@scripts/skipped-tests $(SANITIZE_BUILD)/Testing/results.xml
 
 bench: build
 	scripts/bench $(BUILD)

@@ -5,9 +5,13 @@
 // window where nothing was drawn before) is taken; then, for one run, its
 // resident memory once it has painted, and its wake-ups per second while
 // idle after the search countdown. Goals: median under 60 ms, under 20 MB,
-// 0 wake-ups. Then the start again at each display scale given
-// (LANSCOUT_SCALE; default 1.5 and 2): the first frame of a window with
-// that many more pixels, the 2x images loaded. Goal: median under 60 ms at 2.
+// 0 wake-ups. The start is measured twice: without an accessibility bus
+// (the program only looks for one) and with one (a private session bus
+// with at-spi-bus-launcher, when at-spi2-core is installed: the program
+// loads the ATK bridge and registers on the bus before its window shows).
+// Then at each display scale given (LANSCOUT_SCALE; default 1.5 and 2): the
+// first frame of a window with that many more pixels, the 2x images loaded.
+// Goal: median under 60 ms at 2.
 //
 //   mainwindow_start_probe [RUNS [SCALE...]]     (root: the namespace needs it)
 //
@@ -40,8 +44,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string kProgram = std::string(LANSCOUT_BINARY_DIR) + "/lanscout";
-// A point of the window (in layout units) that its first paint turns from
-// nothing into the skin's background.
+// A point of the window that its first paint turns from nothing into the
+// skin's background.
 constexpr int kProbeX = 4, kProbeY = 120;
 
 // Starts the program in a network namespace with nobody in it; the child
@@ -68,6 +72,65 @@ void Stop(pid_t pid) {
   int status;
   waitpid(pid, &status, 0);
 }
+
+// A helper process (the buses), its output thrown away.
+pid_t StartHelper(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 1), dup2(devnull, 2);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+bool WaitForSocket(const std::string& path) {
+  for (int i = 0; i < 100; ++i) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// A session bus of the probe's own with the accessibility bus on it; the
+// variables that lead the program there, or empty (with the reason) when
+// the tools are missing.
+struct AccessibilityBus {
+  std::vector<pid_t> pids;
+  std::vector<std::string> env;
+  std::string missing;
+  AccessibilityBus(const std::string& folder, const std::string& runtime, const std::string& display) {
+    const std::string launcher = "/usr/libexec/at-spi-bus-launcher", daemon = "/usr/bin/dbus-daemon";
+    if (access(launcher.c_str(), X_OK) != 0 || access(daemon.c_str(), X_OK) != 0) {
+      missing = "at-spi2-core or dbus is not installed";
+      return;
+    }
+    std::string session = "unix:path=" + folder + "/session-bus";
+    pids.push_back(StartHelper({daemon, "--session", "--nofork", "--nopidfile", "--address=" + session}, {}));
+    if (!WaitForSocket(folder + "/session-bus")) {
+      missing = "the session bus did not start";
+      return;
+    }
+    std::vector<std::string> busEnv = {"DISPLAY=" + display, "DBUS_SESSION_BUS_ADDRESS=" + session,
+                                       "XDG_RUNTIME_DIR=" + runtime, "HOME=" + folder, "PATH=/usr/bin:/bin"};
+    pids.push_back(StartHelper({launcher, "--launch-immediately"}, busEnv));
+    if (!WaitForSocket(runtime + "/at-spi/bus_" + display.substr(display.find(':') + 1))) {
+      missing = "at-spi-bus-launcher made no accessibility bus";
+      return;
+    }
+    env = {"DBUS_SESSION_BUS_ADDRESS=" + session};
+  }
+  ~AccessibilityBus() {
+    for (auto it = pids.rbegin(); it != pids.rend(); ++it) Stop(*it);
+  }
+};
 
 // Waits for the program's window to map and for its first frame to show
 // on a display of `scale`; the milliseconds since `start`, or -1.
@@ -118,21 +181,48 @@ long WakeUps(pid_t pid) {
   return total;
 }
 
-// The times to the first frame of `runs` starts at `scale` (1: no
-// LANSCOUT_SCALE), sorted; false when a start showed no frame.
-bool Series(Display* dpy, std::vector<std::string> env, int runs, double scale, std::vector<double>* times) {
+struct Series {
+  std::vector<double> times;
+  long rss = -1, wakeups = -1;
+  bool ok = true;
+};
+
+// `runs` starts of the program with `env` at display scale `scale`; memory
+// and idle wake-ups of the last one when `settle`.
+Series Measure(Display* dpy, std::vector<std::string> env, int runs, bool settle, double scale = 1.0) {
+  Series series;
   if (scale != 1.0) env.push_back("LANSCOUT_SCALE=" + std::to_string(scale));
   for (int run = 0; run < runs; ++run) {
     XSync(dpy, True);
     Clock::time_point start = Clock::now();
     pid_t pid = StartProgram(env);
     double ms = FirstFrame(dpy, start, scale);
+    if (ms < 0) {
+      Stop(pid);
+      series.ok = false;
+      return series;
+    }
+    series.times.push_back(ms);
+    if (settle && run == runs - 1) {
+      // After the start has settled, then after the ten-second countdown.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      series.rss = StatusField("/proc/" + std::to_string(pid) + "/status", "VmRSS:");
+      std::this_thread::sleep_for(std::chrono::seconds(10));
+      long before = WakeUps(pid);
+      std::this_thread::sleep_for(std::chrono::seconds(5));
+      series.wakeups = WakeUps(pid) - before;
+    }
     Stop(pid);
-    if (ms < 0) return false;
-    times->push_back(ms);
   }
-  std::sort(times->begin(), times->end());
-  return true;
+  std::sort(series.times.begin(), series.times.end());
+  return series;
+}
+
+void PrintTimes(const Series& series, const char* how) {
+  const std::vector<double>& t = series.times;
+  std::printf("exec to first painted frame under Xvfb %s, %zu runs: %.1f ms min, %.1f ms median, %.1f ms max"
+              " (goal: median under 60 ms)\n",
+              how, t.size(), t.front(), t[t.size() / 2], t.back());
 }
 
 }  // namespace
@@ -174,44 +264,40 @@ int main(int argc, char** argv) {
   std::vector<std::string> env = {"DISPLAY=" + display.name(), "HOME=" + home.path(),
                                   "XDG_DATA_HOME=" + home.path() + "/data", "XDG_RUNTIME_DIR=" + runtime,
                                   "LANG=en_US.UTF-8", "PATH=/usr/bin:/bin"};
-  std::vector<double> times;
-  long rss = -1, wakeups = -1;
-  for (int run = 0; run < runs; ++run) {
-    XSync(dpy, True);
-    Clock::time_point start = Clock::now();
-    pid_t pid = StartProgram(env);
-    double ms = FirstFrame(dpy, start, 1.0);
-    if (ms < 0) {
-      Stop(pid);
-      std::printf("start probe: no painted window within 10 s\n");
-      return 1;
-    }
-    times.push_back(ms);
-    if (run == runs - 1) {
-      // After the start has settled, then after the ten-second countdown.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      rss = StatusField("/proc/" + std::to_string(pid) + "/status", "VmRSS:");
-      std::this_thread::sleep_for(std::chrono::seconds(10));
-      long before = WakeUps(pid);
-      std::this_thread::sleep_for(std::chrono::seconds(5));
-      wakeups = WakeUps(pid) - before;
-    }
-    Stop(pid);
+  Series plain = Measure(dpy, env, runs, true);
+  if (!plain.ok) {
+    std::printf("start probe: no painted window within 10 s\n");
+    return 1;
   }
-  std::sort(times.begin(), times.end());
-  std::printf("exec to first painted frame under Xvfb, %d runs: %.1f ms min, %.1f ms median, %.1f ms max (goal: median under 60 ms)\n",
-              runs, times.front(), times[times.size() / 2], times.back());
-  for (double scale : scales) {
-    std::vector<double> scaled;
-    if (!Series(dpy, env, runs, scale, &scaled)) {
-      std::printf("start probe: no painted window within 10 s at scale %.2g\n", scale);
-      return 1;
+  PrintTimes(plain, "without an accessibility bus");
+  std::printf("resident memory after the start: %.1f MB (goal: under 20 MB)\n", plain.rss / 1024.0);
+  std::printf("wake-ups while idle after the countdown: %.1f per second (goal: 0)\n", plain.wakeups / 5.0);
+
+  // The same with the desktop's accessibility bus running.
+  AccessibilityBus bus(home.path(), runtime, display.name());
+  if (!bus.missing.empty()) {
+    std::printf("with an accessibility bus: skipped (%s)\n", bus.missing.c_str());
+  } else {
+    std::vector<std::string> busEnv = env;
+    busEnv.insert(busEnv.end(), bus.env.begin(), bus.env.end());
+    Series onBus = Measure(dpy, busEnv, runs, false);
+    if (onBus.ok) {
+      PrintTimes(onBus, "with an accessibility bus");
+    } else {
+      std::printf("with an accessibility bus: no painted window within 10 s\n");
     }
-    std::printf("  at scale %.2g, %d runs: %.1f ms min, %.1f ms median, %.1f ms max\n", scale, runs, scaled.front(),
-                scaled[scaled.size() / 2], scaled.back());
+  }
+
+  // The same without a bus at each display scale.
+  for (double scale : scales) {
+    Series scaled = Measure(dpy, env, runs, false, scale);
+    if (!scaled.ok) {
+      std::printf("at scale %.2g: no painted window within 10 s\n", scale);
+      continue;
+    }
+    std::string how = "at scale " + std::to_string(scale).substr(0, 4);
+    PrintTimes(scaled, how.c_str());
   }
   XCloseDisplay(dpy);
-  std::printf("resident memory after the start: %.1f MB (goal: under 20 MB)\n", rss / 1024.0);
-  std::printf("wake-ups while idle after the countdown: %.1f per second (goal: 0)\n", wakeups / 5.0);
   return 0;
 }

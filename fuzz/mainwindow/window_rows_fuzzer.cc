@@ -4,7 +4,8 @@
 // others, Refresh in between. Each input is a sequence of records (a type
 // byte, four bytes of the address, then the six other texts, each a length
 // byte and its bytes); the window lists them at a countdown tick and paints.
-// It must neither crash nor list an address twice. Headless; discovery is
+// It must neither crash, nor list an address twice, nor show a direction
+// control in a row. Headless; discovery is
 // not started.
 #include <algorithm>
 #include <cstddef>
@@ -81,8 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CListCtrl* list = g_dlg->GetLayoutList(IDC_DEVICE_LIST);
   std::set<std::wstring> addresses;
-  for (int i = 0; i < list->GetItemCount(); ++i)
+  for (int i = 0; i < list->GetItemCount(); ++i) {
     if (!addresses.insert(list->GetItemText(i, 1)).second) std::abort();
+    // No direction control reaches a row, where it would reorder the text.
+    for (int column = 0; column < 3; ++column)
+      for (wchar_t c : std::wstring(list->GetItemText(i, column)))
+        if (IsDirectionControl(c)) std::abort();
+  }
   // Keep the list from growing without bound across inputs.
   if (list->GetItemCount() > 500) {
     list->DeleteAllItems();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/messages.h"
+
 namespace {
 
 const char kUsage[] =
@@ -25,7 +27,7 @@ int HandleCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (argc < 2) return -1;
   const char* arg = argv[1];
   if (argc > 2) {
-    std::fprintf(err, "lanscout: too many arguments (try --help)\n");
+    std::fprintf(err, "lanscout: %s %s\n", Tr("too many arguments"), Tr("(try --help)"));
   } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
     std::fputs(kUsage, out);
     return 0;
@@ -33,7 +35,9 @@ int HandleCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "lanscout %s\n", LANSCOUT_VERSION);
     return 0;
   } else {
-    std::fprintf(err, "lanscout: unknown argument '%s' (try --help)\n", arg);
+    std::fprintf(err, "lanscout: ");
+    std::fprintf(err, TrFormat("unknown argument '%s'"), arg);
+    std::fprintf(err, " %s\n", Tr("(try --help)"));
   }
   return 2;
 }

@@ -5,10 +5,12 @@
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
 #include "mainwindow/lanscout_dlg.h"
+#include "platform/accessibility/accessibility.h"
 #include "platform/controls/commctrl.h"
 #include "platform/ui/gdiplus.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/msgbox.h"
+#include "platform/kernel/textconv.h"
 #include "platform/ui/winuser.h"
 
 CLanscoutApp theApp;
@@ -28,6 +30,8 @@ BOOL CLanscoutApp::InitInstance() {
 
   m_hMutex = CreateMutexW(nullptr, TRUE, LANSCOUT_INSTANCE_NAME);
   if (!m_hMutex) {
+    // A lock in the way (another user's file or link) is said, not obeyed.
+    AfxMessageBox(AnsiToWide(platform::MutexProblem()).c_str(), MB_OK, 0);
     AfxPostQuitMessage(1);
     return FALSE;
   }
@@ -51,11 +55,16 @@ BOOL CLanscoutApp::InitInstance() {
   // From here on the search workers receive on their own threads.
   InitDeviceStore(GetDeviceStore());
 
+  // Screen readers see the window when the desktop's accessibility bus
+  // runs; without one this only looks for it.
+  platform::accessibility::StartAccessibility();
+
   // The window runs until it is closed; then ExitInstance stops discovery.
   CLanscoutDlg dlg;
   m_pMainWnd = &dlg;
   dlg.DoModal();
   m_pMainWnd = nullptr;
+  platform::accessibility::StopAccessibility();
   return FALSE;
 }
 

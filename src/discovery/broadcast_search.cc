@@ -12,6 +12,7 @@
 #include "discovery/local_address.h"
 #include "discovery/port_notice.h"
 #include "discovery/search_control.h"
+#include "discovery/search_diagnosis.h"
 
 using boost::asio::ip::udp;
 
@@ -90,9 +91,12 @@ int CSearchDeviceBroadcastThread::SendSearchCommand(const DhcpSearchPacket* pack
   to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
 
   // One send per interface, the interface and source address chosen per
-  // datagram; interfaces without broadcast (point-to-point links) are tried
-  // too, and a failure on one of them does not stop the others.
-  std::vector<LocalInterfaceAddress> interfaces = UsableInterfaceAddresses();
+  // datagram; a failure on one of them does not stop the others. Interfaces
+  // without broadcast (point-to-point links, VPN tunnels) get nothing.
+  std::vector<LocalInterfaceAddress> all;
+  std::string listError;
+  ListInterfaceAddresses(all, listError);
+  std::vector<LocalInterfaceAddress> interfaces = SearchInterfaceAddresses(all);
   std::vector<unsigned> sentOn;
   for (const LocalInterfaceAddress& itf : interfaces) {
     bool seen = false;
@@ -107,7 +111,9 @@ int CSearchDeviceBroadcastThread::SendSearchCommand(const DhcpSearchPacket* pack
       WriteLog("SendThread %d : Send Broadcast Search Error : %s   ", nPort, std::strerror(errno));
     }
   }
-  if (sentOn.empty()) {
+  // With no interface up at all the routing choice is tried; when only
+  // tunnels are up, it would be one of them.
+  if (sentOn.empty() && UsableInterfaceAddresses(all).empty()) {
     boost::system::error_code ec;
     m_socket.send_to(boost::asio::buffer(packet, sizeof(*packet)),
                      udp::endpoint(boost::asio::ip::address_v4::broadcast(), BROADCAST_SEARCH_DEVICE_PORT), 0, ec);
@@ -117,6 +123,7 @@ int CSearchDeviceBroadcastThread::SendSearchCommand(const DhcpSearchPacket* pack
 }
 
 void CSearchDeviceBroadcastThread::HandleReceive(const char* data, int length, const char* senderIP) {
+  NoteReceivedDatagram(data, length);
   if (length != DHCP_SEARCH_PACKET_SIZE) return;
   WriteLog("SendThread %d : Handle Broadcast Recive Information  ", nPort);
   SearchDeviceInfo info;

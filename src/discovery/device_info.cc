@@ -34,3 +34,14 @@ bool SameDeviceTexts(const SearchDeviceInfo& a, const SearchDeviceInfo& b) {
          std::strncmp(a.szFirmware, b.szFirmware, SEARCH_DEVICE_TEXT_SIZE) == 0 &&
          std::strncmp(a.szVendor, b.szVendor, SEARCH_DEVICE_TEXT_SIZE) == 0;
 }
+
+bool IsDirectionControl(wchar_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+         c == 0x061C;
+}
+
+std::wstring ShowDirectionControls(std::wstring text, wchar_t visible) {
+  for (wchar_t& c : text)
+    if (IsDirectionControl(c)) c = visible;
+  return text;
+}

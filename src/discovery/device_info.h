@@ -45,3 +45,14 @@ std::string DeviceText(const char (&field)[SEARCH_DEVICE_TEXT_SIZE]);
 // True when the seven text fields are equal, each compared as text over at
 // most 32 bytes.
 bool SameDeviceTexts(const SearchDeviceInfo& a, const SearchDeviceInfo& b);
+
+// True for the characters that steer the direction of text without being
+// seen: the embeddings and overrides U+202A to U+202E, the isolates U+2066
+// to U+2069 and the marks U+200E, U+200F and U+061C. In a device text they
+// would make it read as another text ("\u202Eexe.gnp\u202Dhost" shows as
+// "hostpng.exe"), so no text from the network is shown with them acting.
+// Right-to-left letters (Arabic, Hebrew) are no such characters.
+bool IsDirectionControl(wchar_t c);
+
+// `text` with every direction control replaced by `visible`.
+std::wstring ShowDirectionControls(std::wstring text, wchar_t visible);

@@ -28,6 +28,8 @@ bool ListInterfaceAddresses(std::vector<LocalInterfaceAddress>& out, std::string
     entry.address = text;
     entry.up = (ifa->ifa_flags & IFF_UP) != 0;
     entry.loopback = (ifa->ifa_flags & IFF_LOOPBACK) != 0;
+    entry.broadcast = (ifa->ifa_flags & IFF_BROADCAST) != 0;
+    entry.pointToPoint = (ifa->ifa_flags & IFF_POINTOPOINT) != 0;
     out.push_back(entry);
   }
   freeifaddrs(list);
@@ -50,6 +52,21 @@ std::vector<LocalInterfaceAddress> UsableInterfaceAddresses(const std::vector<Lo
     if (!seen) usable.push_back(a);
   }
   return usable;
+}
+
+std::vector<LocalInterfaceAddress> SearchInterfaceAddresses() {
+  std::vector<LocalInterfaceAddress> all;
+  std::string error;
+  ListInterfaceAddresses(all, error);
+  return SearchInterfaceAddresses(all);
+}
+
+std::vector<LocalInterfaceAddress> SearchInterfaceAddresses(const std::vector<LocalInterfaceAddress>& all) {
+  std::vector<LocalInterfaceAddress> search;
+  for (const LocalInterfaceAddress& a : UsableInterfaceAddresses(all)) {
+    if (a.broadcast && !a.pointToPoint) search.push_back(a);
+  }
+  return search;
 }
 
 bool IsDottedIPv4(const char* text, size_t length) {

@@ -13,6 +13,8 @@ struct LocalInterfaceAddress {
   std::string address;  // dotted IPv4 address
   bool up = false;
   bool loopback = false;
+  bool broadcast = false;     // the interface can broadcast (IFF_BROADCAST)
+  bool pointToPoint = false;  // a point-to-point link, e.g. a VPN tunnel
 };
 
 // Every IPv4 address of every interface, in the system's interface order.
@@ -23,6 +25,12 @@ bool ListInterfaceAddresses(std::vector<LocalInterfaceAddress>& out, std::string
 // the system's interface order.
 std::vector<LocalInterfaceAddress> UsableInterfaceAddresses();
 std::vector<LocalInterfaceAddress> UsableInterfaceAddresses(const std::vector<LocalInterfaceAddress>& all);
+
+// Of those, the ones discovery sends to and listens on: interfaces that can
+// broadcast and are no point-to-point link. A VPN tunnel (tun) is neither,
+// and no query, search or group membership report goes into it.
+std::vector<LocalInterfaceAddress> SearchInterfaceAddresses();
+std::vector<LocalInterfaceAddress> SearchInterfaceAddresses(const std::vector<LocalInterfaceAddress>& all);
 
 // True for exactly four dot-separated decimal numbers of 0 to 255, each of
 // one to three digits without a leading zero (so "10.0.0.1", not "010.0.0.1",

@@ -8,6 +8,7 @@
 #include "support/trace.h"
 #include "discovery/local_address.h"
 #include "discovery/search_control.h"
+#include "discovery/search_diagnosis.h"
 
 using boost::asio::ip::udp;
 
@@ -185,9 +186,14 @@ void CSearchDeviceMulticastThread::AlterMulticastGroup(bool join) {
     return;
   }
 
+  // Broadcast-capable interfaces only: a membership on a tunnel would send
+  // its reports into it. The default interface only when nothing is up.
+  std::vector<LocalInterfaceAddress> all;
+  std::string listError;
+  ListInterfaceAddresses(all, listError);
   std::vector<std::string> wanted;
-  for (const LocalInterfaceAddress& a : UsableInterfaceAddresses()) wanted.push_back(a.address);
-  if (wanted.empty()) wanted.push_back("");  // the default interface
+  for (const LocalInterfaceAddress& a : SearchInterfaceAddresses(all)) wanted.push_back(a.address);
+  if (wanted.empty() && UsableInterfaceAddresses(all).empty()) wanted.push_back("");
   for (const std::string& itf : wanted) {
     bool already = false;
     for (const std::string& j : m_joined) already = already || j == itf;
@@ -226,12 +232,31 @@ int CSearchDeviceMulticastThread::SendSearchCommand(const DhcpSearchPacket* pack
   {
     std::lock_guard<std::recursive_mutex> lock(m_stateLock);
     if (m_socket.is_open()) AlterMulticastGroup(true);
+    if (!ChooseOutboundInterface()) return 0;
   }
   SendRequest();
   return 0;
 }
 
+bool CSearchDeviceMulticastThread::ChooseOutboundInterface() {
+  // The routing choice would be a VPN tunnel when it holds the default
+  // route: the search leaves through the first broadcast-capable interface,
+  // and not at all when only tunnels are up.
+  std::vector<LocalInterfaceAddress> all;
+  std::string listError;
+  ListInterfaceAddresses(all, listError);
+  std::vector<LocalInterfaceAddress> search = SearchInterfaceAddresses(all);
+  if (search.empty()) return UsableInterfaceAddresses(all).empty();
+  if (!m_socket.is_open()) return true;  // the send fails and is traced
+  boost::system::error_code ec;
+  boost::asio::ip::address_v4 local = boost::asio::ip::make_address_v4(search.front().address, ec);
+  if (!ec) m_socket.set_option(boost::asio::ip::multicast::outbound_interface(local), ec);
+  if (ec) WriteLog("SendThread %d : Send Search Device Error : %s   ", nPort, ec.message().c_str());
+  return true;
+}
+
 void CSearchDeviceMulticastThread::HandleReceive(const char* data, int length, const char* senderIP) {
+  NoteReceivedDatagram(data, length);
   WriteLog("SendThread %d : Handle Mulitcast Recive Information  ", nPort);
   SearchDeviceInfo info;
   if (length <= 0 ||

@@ -46,6 +46,9 @@ class CSearchDeviceMulticastThread : public CSearchDeviceThread {
 
  protected:
   void RetryCreateWorkThread();
+  // Sets the group worker's outgoing interface for its search; false when
+  // the search must not go out (only point-to-point interfaces are up).
+  bool ChooseOutboundInterface();
   void SendRequest();
   // Interface addresses the group was joined on ("" for the default one).
   std::vector<std::string> m_joined;

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cstdio>
 
+#include "support/messages.h"
+#include "discovery/search_diagnosis.h"
+
 std::string ShellWord(const std::string& text) {
   static const char kPlain[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@%=";
@@ -30,17 +33,24 @@ std::string RunningExecutablePath() {
 }
 
 std::string PrivilegedPortNotice(const std::string& program, int port, const std::string& executable) {
-  std::string line = program + ": cannot bind UDP port " + std::to_string(port) +
-                     " (permission denied), so the broadcast search is off; to turn it on, run: "
-                     "sudo setcap cap_net_bind_service=+ep ";
   // Without the path the command still names what to do, with a stand-in
   // for the part that could not be found.
-  return line + (executable.empty() ? std::string("<path of ") + program + ">" : ShellWord(executable));
+  std::string command = "sudo setcap cap_net_bind_service=+ep " +
+                        (executable.empty() ? std::string("<path of ") + program + ">" : ShellWord(executable));
+  const char* format = TrFormat("%s: cannot bind UDP port %d (permission denied), so the broadcast search is off; "
+                          "to turn it on, run: %s");
+  int n = std::snprintf(nullptr, 0, format, program.c_str(), port, command.c_str());
+  if (n <= 0) return program + ": " + command;
+  std::string line(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(&line[0], line.size(), format, program.c_str(), port, command.c_str());
+  line.resize(static_cast<size_t>(n));
+  return line;
 }
 
 void ReportPrivilegedPortDenied(int port) {
   static std::atomic<bool> reported{false};
   if (reported.exchange(true)) return;
   std::string line = PrivilegedPortNotice(program_invocation_short_name, port, RunningExecutablePath());
+  NoteBroadcastPortDenied(line);
   std::fprintf(stderr, "%s\n", line.c_str());
 }

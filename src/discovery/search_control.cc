@@ -2,6 +2,7 @@
 
 #include "support/trace.h"
 #include "discovery/broadcast_search.h"
+#include "discovery/device_store.h"
 #include "discovery/local_address.h"
 #include "discovery/multicast_search.h"
 
@@ -10,6 +11,13 @@ int g_nextCommandPort = SEARCH_FIRST_COMMAND_PORT;
 bool g_bUpdateCommandWorkers = false;
 std::atomic<DeviceReportHandler> g_pfnDeviceReport{nullptr};
 boost::mutex g_reportMutex;
+
+namespace {
+
+// The store's size when the last pass was sent (main thread only).
+size_t g_storeCountAtPass = 0;
+
+}  // namespace
 
 void StartSearchDevice() {
   g_bSearchStopping = false;
@@ -36,6 +44,7 @@ void UpdateCommandWorkers() {
     worker->InitWorkThread(address.c_str(), g_nextCommandPort, true);
     g_searchWorkers.push_back({address, worker});
     g_nextCommandPort += SEARCH_COMMAND_PORT_STEP;
+    if (g_nextCommandPort > SEARCH_LAST_COMMAND_BASE_PORT) g_nextCommandPort = SEARCH_FIRST_COMMAND_PORT;
   }
 }
 
@@ -50,10 +59,34 @@ void GetLocalIPList(std::vector<std::string>& out) {
     WriteLog("Add To Mulitcast Group Error : %s   ", error.c_str());
     return;
   }
-  for (const LocalInterfaceAddress& a : UsableInterfaceAddresses(all)) {
+  for (const LocalInterfaceAddress& a : SearchInterfaceAddresses(all)) {
     out.push_back(a.address);
     WriteLog("Get Current Local IP, IP = %s  ", a.address.c_str());
   }
+}
+
+bool IsSearchPassSecond(int second) {
+  for (int at : kSearchPassSeconds) {
+    if (at == second) return true;
+  }
+  return false;
+}
+
+bool SearchAnswersDropped() {
+  for (const SearchWorkerEntry& entry : g_searchWorkers) {
+    // A restarted worker's new socket counts from 0 again.
+    unsigned drops = entry.worker->ReceiveBufferDrops();
+    if (drops != entry.worker->m_dropsAtPass && drops > 0) return true;
+  }
+  return false;
+}
+
+bool SearchPassPartlyLost() { return GetDeviceStore().Count() > g_storeCountAtPass && SearchAnswersDropped(); }
+
+bool SearchPassDue(int second) {
+  if (second < 1) return false;
+  if (IsSearchPassSecond(second)) return true;
+  return second <= kSearchLastRetrySecond && SearchPassPartlyLost();
 }
 
 int RefreshSearch() {
@@ -65,8 +98,10 @@ int RefreshSearch() {
 
 int SendSearchPass(const DhcpSearchPacket* packet) {
   if (g_bUpdateCommandWorkers) UpdateCommandWorkers();
+  g_storeCountAtPass = GetDeviceStore().Count();
   for (const SearchWorkerEntry& entry : g_searchWorkers) {
     entry.worker->ResetLastDevice();
+    entry.worker->m_dropsAtPass = entry.worker->ReceiveBufferDrops();
     entry.worker->SendSearchCommand(packet);
   }
   return 0;

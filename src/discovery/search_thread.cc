@@ -1,18 +1,22 @@
 #include "discovery/search_thread.h"
 
 #include <arpa/inet.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <boost/bind/bind.hpp>
 #include <boost/thread/thread.hpp>
 
 #include "support/trace.h"
 
-std::atomic<int> g_nSearchReceiveBufferSize{SEARCH_DEFAULT_RECEIVE_BUFFER};
+std::atomic<int> g_nSearchReceiveBufferSize{SEARCH_RECEIVE_BUFFER_AUTO};
 std::atomic<bool> g_bSearchStopping{false};
 
 namespace {
@@ -27,6 +31,58 @@ struct RunningThreadCount {
 }  // namespace
 
 using boost::asio::ip::udp;
+
+int SearchReceiveBufferRequest(int configured, long rmemMax) {
+  if (configured >= 0) return configured;
+  long size = std::max<long>(SEARCH_FORCED_RECEIVE_BUFFER, rmemMax);
+  return static_cast<int>(std::min<long>(size, SEARCH_MAX_RECEIVE_BUFFER));
+}
+
+long ReadReceiveBufferLimit() {
+  FILE* file = std::fopen("/proc/sys/net/core/rmem_max", "r");
+  if (!file) return 0;
+  long limit = 0;
+  if (std::fscanf(file, "%ld", &limit) != 1 || limit < 0) limit = 0;
+  std::fclose(file);
+  return limit;
+}
+
+void ApplySearchReceiveBuffer(int fd) {
+  const int configured = g_nSearchReceiveBufferSize.load();
+  if (configured == 0) return;
+  const long limit = ReadReceiveBufferLimit();
+  const int size = SearchReceiveBufferRequest(configured, limit);
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof(size)) == 0) return;
+  if (configured < 0 && limit > 0) {
+    // The kernel grants twice the request, capped at rmem_max; where the
+    // system's default is larger than that, the default stays.
+    int current = 0;
+    socklen_t length = sizeof(current);
+    if (getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &current, &length) == 0 &&
+        2 * std::min<long>(size, limit) <= current) {
+      return;
+    }
+  }
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+}
+
+struct CSearchDeviceThread::ReceiveBatch {
+  ReceiveBatch() {
+    for (int i = 0; i < SEARCH_RECEIVE_BATCH; ++i) {
+      parts[i].iov_base = data[i];
+      parts[i].iov_len = SEARCH_DATAGRAM_MAX;
+      messages[i] = mmsghdr{};
+      messages[i].msg_hdr.msg_name = &from[i];
+      messages[i].msg_hdr.msg_iov = &parts[i];
+      messages[i].msg_hdr.msg_iovlen = 1;
+    }
+  }
+  // Each datagram with room for the zero byte after it.
+  char data[SEARCH_RECEIVE_BATCH][SEARCH_DATAGRAM_MAX + 1];
+  sockaddr_in from[SEARCH_RECEIVE_BATCH];
+  iovec parts[SEARCH_RECEIVE_BATCH];
+  mmsghdr messages[SEARCH_RECEIVE_BATCH];
+};
 
 CSearchDeviceThread::CSearchDeviceThread() : m_lastDevice(MakeSearchDeviceInfo()), m_socket(m_ioService) {}
 
@@ -54,14 +110,7 @@ bool CSearchDeviceThread::OpenBindAndStart(const udp::endpoint& local, const std
   try {
     CloseSocket();
     m_socket.open(udp::v4());
-    if (int size = g_nSearchReceiveBufferSize.load(); size > 0) {
-      // Forcing passes the system's limit where the process may do so; the
-      // plain option is capped at net.core.rmem_max.
-      int fd = m_socket.native_handle();
-      if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof(size)) != 0) {
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
-      }
-    }
+    ApplySearchReceiveBuffer(m_socket.native_handle());
     if (prepare) prepare();
     m_socket.bind(local);
     boost::thread worker(boost::bind(&CSearchDeviceThread::WorkThreadProc, this));
@@ -103,6 +152,18 @@ int CSearchDeviceThread::InitWorkThread(const char* ip, int port, bool retry) {
   return CreateWorkThread();
 }
 
+unsigned CSearchDeviceThread::ReceiveBufferDrops() {
+  std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+  if (!m_socket.is_open()) return 0;
+  uint32_t info[SK_MEMINFO_VARS] = {};
+  socklen_t length = sizeof(info);
+  if (getsockopt(m_socket.native_handle(), SOL_SOCKET, SO_MEMINFO, info, &length) != 0 ||
+      length <= SK_MEMINFO_DROPS * sizeof(uint32_t)) {
+    return 0;
+  }
+  return info[SK_MEMINFO_DROPS];
+}
+
 void CSearchDeviceThread::StopReceiving() {
   std::lock_guard<std::recursive_mutex> lock(m_stateLock);
   bExitSock = true;
@@ -136,44 +197,57 @@ bool CSearchDeviceThread::StoreUnlessRepeat(const SearchDeviceInfo& rec, bool re
 
 void CSearchDeviceThread::HandleReceive(const char* data, int length, const char* senderIP) {}
 
-CSearchDeviceThread::ReceiveResult CSearchDeviceThread::ReceiveDatagram(char* buffer, size_t size, int& length,
-                                                                        char (&sender)[INET_ADDRSTRLEN]) {
-  length = 0;
-  sender[0] = '\0';
+int CSearchDeviceThread::ReceiveDatagrams(ReceiveBatch& batch, bool& failed) {
+  failed = false;
   for (;;) {
-    sockaddr_in from{};
-    socklen_t fromLength = sizeof(from);
-    ssize_t n = recvfrom(m_socket.native_handle(), buffer, size, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    for (mmsghdr& m : batch.messages) {
+      m.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+      m.msg_hdr.msg_flags = 0;
+      m.msg_len = 0;
+    }
+    int n = recvmmsg(m_socket.native_handle(), batch.messages, SEARCH_RECEIVE_BATCH, MSG_WAITFORONE, nullptr);
     if (n < 0 && errno == EINTR) continue;  // a signal, not a failure of the socket
-    // A socket that was shut down also returns 0 bytes, but names no
-    // sender; a datagram always does, even an empty one.
-    if (n < 0 || fromLength < sizeof(from)) return ReceiveResult::kFailed;
-    if (from.sin_family == AF_INET) inet_ntop(AF_INET, &from.sin_addr, sender, sizeof(sender));
-    length = static_cast<int>(n);
-    return ReceiveResult::kDatagram;
+    if (n <= 0) {
+      failed = true;
+      return 0;
+    }
+    for (int i = 0; i < n; ++i) {
+      // A socket that was shut down also returns 0 bytes, but names no
+      // sender; a datagram always does, even an empty one.
+      if (batch.messages[i].msg_hdr.msg_namelen < sizeof(sockaddr_in)) {
+        failed = true;
+        return i;
+      }
+      batch.data[i][batch.messages[i].msg_len] = '\0';
+    }
+    return n;
   }
+}
+
+void CSearchDeviceThread::DeliverDatagram(ReceiveBatch& batch, int i) {
+  const int length = static_cast<int>(batch.messages[i].msg_len);
+  WriteLog("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", nPort, length);
+  // An empty datagram is dropped like any other unusable one: the socket,
+  // and the answers queued behind it, stay.
+  if (length == 0) return;
+  char sender[INET_ADDRSTRLEN] = "";
+  if (batch.from[i].sin_family == AF_INET) inet_ntop(AF_INET, &batch.from[i].sin_addr, sender, sizeof(sender));
+  WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, sender, length);
+  HandleReceive(batch.data[i], length, sender);
 }
 
 int CSearchDeviceThread::WorkThreadProc() {
   RunningThreadCount running;
   try {
     WriteLog("SendThread %d : Begin Search Device Work Thread  ", nPort);
+    std::unique_ptr<ReceiveBatch> batch(new ReceiveBatch());
     while (!bExitSock) {
       WriteLog("SendThread %d : Wait Reciver Socket Protocol Info  ", nPort);
-      char buffer[1025];
-      std::memset(buffer, 0, sizeof(buffer));
-      char sender[INET_ADDRSTRLEN];
-      int length = 0;
-      ReceiveResult result = ReceiveDatagram(buffer, 1024, length, sender);
-      WriteLog("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", nPort, length);
-      if (result == ReceiveResult::kDatagram) {
-        // An empty datagram is dropped like any other unusable one: the
-        // socket, and the answers queued behind it, stay.
-        if (length == 0) continue;
-        WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, sender, length);
-        HandleReceive(buffer, length, sender);
-        continue;
-      }
+      bool failed = false;
+      const int count = ReceiveDatagrams(*batch, failed);
+      for (int i = 0; i < count && !bExitSock; ++i) DeliverDatagram(*batch, i);
+      if (!failed) continue;
+      WriteLog("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", nPort, 0);
       if (bExitSock) break;
       WriteLog("SendThread %d : Reciver Socket Protocol Null Info, bExitSock = %d, bRetartSock = %d  ", nPort, 0,
                bRetartSock ? 1 : 0);

@@ -18,11 +18,36 @@
 struct DhcpSearchPacket;
 
 // Size every worker asks for as its socket's receive buffer, so that a burst
-// of answers is not dropped by the kernel; 0 keeps the system default. The
-// kernel caps it at net.core.rmem_max unless the process may force it
-// (CAP_NET_ADMIN). Read when a socket is created.
+// of answers is not dropped by the kernel: a number of bytes, 0 to keep the
+// system default, or SEARCH_RECEIVE_BUFFER_AUTO for the largest buffer the
+// system allows. The kernel caps a request at net.core.rmem_max unless the
+// process may force it (CAP_NET_ADMIN). Read when a socket is created.
 extern std::atomic<int> g_nSearchReceiveBufferSize;
-#define SEARCH_DEFAULT_RECEIVE_BUFFER (1024 * 1024)
+#define SEARCH_RECEIVE_BUFFER_AUTO (-1)
+// What the automatic size forces where the process may pass rmem_max.
+#define SEARCH_FORCED_RECEIVE_BUFFER (4 * 1024 * 1024)
+// The automatic size never asks for more than this, whatever rmem_max says.
+#define SEARCH_MAX_RECEIVE_BUFFER (64 * 1024 * 1024)
+
+// The size to ask for: `configured` when positive, 0 (the system default)
+// when 0, and for SEARCH_RECEIVE_BUFFER_AUTO (or any negative value) the
+// larger of SEARCH_FORCED_RECEIVE_BUFFER and `rmemMax`, at most
+// SEARCH_MAX_RECEIVE_BUFFER.
+int SearchReceiveBufferRequest(int configured, long rmemMax);
+// net.core.rmem_max, the most an unprivileged socket may ask for; 0 when
+// it cannot be read.
+long ReadReceiveBufferLimit();
+// Gives the socket `fd` the receive buffer g_nSearchReceiveBufferSize asks
+// for: forced past rmem_max where the process may do so, else the plain
+// request, which the kernel caps at rmem_max. An automatic request never
+// makes the buffer smaller than the one the socket already has.
+void ApplySearchReceiveBuffer(int fd);
+
+// Datagrams one receive call takes from a socket, so that one wake-up of a
+// receive thread empties a queued burst with few system calls.
+#define SEARCH_RECEIVE_BATCH 32
+// The longest datagram a worker reads; longer ones are cut to this.
+#define SEARCH_DATAGRAM_MAX 1024
 
 class CSearchDeviceThread {
  public:
@@ -48,6 +73,12 @@ class CSearchDeviceThread {
 
   // Receive threads currently inside WorkThreadProc, over all workers.
   static int RunningWorkThreads();
+
+  // Datagrams the kernel dropped for a full receive buffer on this worker's
+  // socket since the socket was made; 0 without a socket.
+  unsigned ReceiveBufferDrops();
+  // ReceiveBufferDrops when the last search pass was sent (main thread).
+  unsigned m_dropsAtPass = 0;
 
   SearchDeviceInfo m_lastDevice;
   boost::asio::io_service m_ioService;
@@ -82,13 +113,16 @@ class CSearchDeviceThread {
   // Atomic with respect to ResetLastDevice on the main thread.
   bool StoreUnlessRepeat(const SearchDeviceInfo& rec, bool resetOnRepeat);
 
-  enum class ReceiveResult {
-    kDatagram,  // a datagram, possibly empty; `sender` holds its dotted address
-    kFailed,    // the receive failed, or the socket was shut down or closed
-  };
-  // One blocking receive of at most `size` bytes into `buffer`, without
-  // allocating: the receive loop runs it for every datagram.
-  ReceiveResult ReceiveDatagram(char* buffer, size_t size, int& length, char (&sender)[INET_ADDRSTRLEN]);
+  // The receive loop's buffers, made once per receive thread: every receive
+  // call fills them in place, so no datagram costs an allocation.
+  struct ReceiveBatch;
+  // One blocking receive call: waits for a datagram, then takes every one
+  // already queued behind it, up to SEARCH_RECEIVE_BATCH. Returns how many
+  // datagrams (possibly empty ones) `batch` holds; `failed` is set when the
+  // receive failed or the socket was shut down or closed (after those).
+  int ReceiveDatagrams(ReceiveBatch& batch, bool& failed);
+  // Hands datagram `i` of `batch` to HandleReceive, with the loop's trace.
+  void DeliverDatagram(ReceiveBatch& batch, int i);
 
   // Serialises creation, sending and closing between the main thread and a
   // restarting receive thread. Never held across a blocking receive.

@@ -23,12 +23,18 @@ void CLanscoutDlg::OnRefresh() {
   if (!IsLayoutReady()) return;
   // The list and the store are emptied before the new search goes out, so
   // that no answer to it is thrown away with the old devices.
+  ClearEmptyListText();
   m_pDeviceList->DeleteAllItems();
   GetDeviceStore().ClearDevices();
+  BeginSearchDiagnosis();
   RefreshSearch();
   ShowCountdown(kCountdownTicks);
   SetControlState(CS_SEARCHING);
   SetTimer(IDT_SEARCH_COUNTDOWN, kCountdownPeriodMs, nullptr);
+}
+
+void CLanscoutDlg::RepeatSearchPass(int second) {
+  if (SearchPassDue(second)) RefreshSearch();
 }
 
 void CLanscoutDlg::OnMyStorage() {

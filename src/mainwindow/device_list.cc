@@ -21,11 +21,21 @@ DeviceListHeaderLook ReadHeaderLook(const std::wstring& fontName, const std::wst
   return look;
 }
 
+namespace {
+
+// A device text as the list shows it: direction controls become U+FFFD, as
+// invalid bytes do, so that they show and cannot reorder what the row says.
+std::wstring ShownText(const char (&field)[SEARCH_DEVICE_TEXT_SIZE]) {
+  return ShowDirectionControls(AnsiToWide(DeviceText(field)), L'\uFFFD');
+}
+
+}  // namespace
+
 DeviceRow DeviceRowOf(const SearchDeviceInfo& record) {
   DeviceRow row;
-  row.texts[0] = AnsiToWide(DeviceText(record.szHostName));
-  row.texts[1] = AnsiToWide(DeviceText(record.szIP));
-  row.texts[2] = AnsiToWide(DeviceText(record.szProduct));
+  row.texts[0] = ShownText(record.szHostName);
+  row.texts[1] = ShownText(record.szIP);
+  row.texts[2] = ShownText(record.szProduct);
   return row;
 }
 
@@ -104,6 +114,15 @@ int CLanscoutDlg::GetSelectedRow() {
 
 void CLanscoutDlg::OnListClick(NMHDR*, LRESULT* result) {
   SetControlState(GetSelectedRow() == -1 ? CS_NO_SELECTION : CS_ROW_SELECTED);
+  if (result) *result = 0;
+}
+
+void CLanscoutDlg::OnListSelectionChanged(NMHDR* notify, LRESULT* result) {
+  // Rows selected from the keyboard count as clicked ones: the arrow keys
+  // enable Log In and My Storage as a click does.
+  auto* change = reinterpret_cast<NMLISTVIEW*>(notify);
+  if ((change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
+    SetControlState(GetSelectedRow() == -1 ? CS_NO_SELECTION : CS_ROW_SELECTED);
   if (result) *result = 0;
 }
 

@@ -42,8 +42,9 @@ DeviceListHeaderLook ReadHeaderLook(const std::wstring& fontName, const std::wst
                                     const std::wstring& fontColor);
 
 // A row's three texts: host name, IP address, product; the record's bytes
-// in the locale's character set as wide text (invalid bytes become
-// U+FFFD).
+// in the locale's character set as wide text. Invalid bytes and the
+// direction controls (IsDirectionControl) become U+FFFD; right-to-left
+// text stays as it is.
 struct DeviceRow {
   std::wstring texts[kDeviceListColumnCount];
   const std::wstring& ip() const { return texts[1]; }

@@ -1,6 +1,8 @@
 #include "mainwindow/lanscout_dlg.h"
 
+#include "support/language.h"
 #include "support/workfolder.h"
+#include "platform/ui/accessibility.h"
 #include "platform/kernel/app.h"
 #include "platform/kernel/resource.h"
 #include "skin/drawing.h"
@@ -34,6 +36,24 @@ void EnableIf(CWnd* wnd, Change change) {
 
 }  // namespace
 
+LPCWSTR CloseButtonName(int languageIndex) {
+  switch (languageIndex) {
+    case LANGUAGE_CHINESE_SIMPLIFIED: return L"\u5173\u95ed";
+    case LANGUAGE_CHINESE_TRADITIONAL: return L"\u95dc\u9589";
+    case LANGUAGE_JAPANESE: return L"\u9589\u3058\u308b";
+    case LANGUAGE_GERMAN: return L"Schlie\u00dfen";
+    case LANGUAGE_FRENCH: return L"Fermer";
+    case LANGUAGE_RUSSIAN: return L"\u0417\u0430\u043a\u0440\u044b\u0442\u044c";
+    case LANGUAGE_KOREAN: return L"\ub2eb\uae30";
+    case LANGUAGE_PORTUGUESE: return L"Fechar";
+    case LANGUAGE_SPANISH: return L"Cerrar";
+    case LANGUAGE_ITALIAN: return L"Chiudi";
+    case LANGUAGE_DUTCH: return L"Sluiten";
+    case LANGUAGE_POLISH: return L"Zamknij";
+    default: return L"Close";
+  }
+}
+
 void RegisterLanscoutDialogTemplate() {
   DLGTEMPLATE_DESC desc{};
   desc.style = WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_SHELLFONT;
@@ -57,6 +77,8 @@ const CLanscoutDlg::CommandEntry CLanscoutDlg::kCommandTable[] = {
 const CLanscoutDlg::NotifyEntry CLanscoutDlg::kNotifyTable[] = {
     {IDC_DEVICE_LIST, static_cast<UINT>(NM_CLICK), &CLanscoutDlg::OnListClick},
     {IDC_DEVICE_LIST, static_cast<UINT>(NM_DBLCLK), &CLanscoutDlg::OnListDoubleClick},
+    {IDC_DEVICE_LIST, static_cast<UINT>(LVN_ITEMCHANGED), &CLanscoutDlg::OnListSelectionChanged},
+    {IDC_DEVICE_LIST, static_cast<UINT>(LVN_GETEMPTYMARKUP), &CLanscoutDlg::OnListEmptyMarkup},
 };
 
 const CLanscoutDlg::MessageEntry CLanscoutDlg::kMessageTable[] = {
@@ -140,6 +162,30 @@ void CLanscoutDlg::OnLayoutCtrlsCreated() {
   m_pRefreshButton = GetLayoutButton(IDC_REFRESH);
   m_pLogInButton = GetLayoutButton(IDC_LOG_IN);
   m_pMyStorageButton = GetLayoutButton(IDC_MY_STORAGE);
+  SetupFocusOrder();
+  SetupAccessibleNames();
+}
+
+void CLanscoutDlg::SetupAccessibleNames() {
+  // The close button shows a cross and no caption: screen readers call it
+  // by the word in the window's language. The wait notice is read out as
+  // it counts; the logo says nothing the title does not.
+  if (m_pCloseButton && m_pCloseButton->m_hWnd) m_pCloseButton->SetWindowText(CloseButtonName(GetLanguageIndex()));
+  if (m_pWaitNotice && m_pWaitNotice->m_hWnd)
+    platform::SetAccessibleRole(m_pWaitNotice->m_hWnd, platform::AccessibleRole::kStatus);
+  if (CBasicCtrl* logo = GetLayoutStatic(IDC_LOGO); logo && logo->m_hWnd)
+    platform::SetAccessibleRole(logo->m_hWnd, platform::AccessibleRole::kHidden);
+}
+
+void CLanscoutDlg::SetupFocusOrder() {
+  CWnd* order[] = {m_pDeviceList, m_pLogInButton, m_pRefreshButton, m_pMyStorageButton, m_pCloseButton};
+  HWND after = HWND_TOP;
+  for (CWnd* stop : order) {
+    if (!stop || !stop->m_hWnd) continue;
+    stop->ModifyStyle(0, WS_TABSTOP);
+    ::SetWindowPos(stop->m_hWnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = stop->m_hWnd;
+  }
 }
 
 bool CLanscoutDlg::IsLayoutReady() {
@@ -184,18 +230,28 @@ void CLanscoutDlg::SetControlState(int state) {
   EnableIf(m_pLogInButton, row.logIn);
   EnableIf(m_pRefreshButton, row.refresh);
   EnableIf(m_pMyStorageButton, row.myStorage);
+  KeepFocusInSight();
+}
+
+void CLanscoutDlg::KeepFocusInSight() {
+  // Disabling the focused window leaves the focus nowhere; a window that
+  // is not active gets it back from its activation (the platform skips a
+  // disabled window there).
+  if (::GetFocus() == nullptr && ::GetActiveWindow() == m_hWnd && m_pDeviceList) m_pDeviceList->SetFocus();
 }
 
 void CLanscoutDlg::ShowCountdown(int seconds) {
   std::wstring warning = GetLayoutString(L"SEARCH_DEVICE_WATI_TIME_WARNING");
-  SetNoticeText(warning + L" " + std::to_wstring(seconds) + L"s...");
+  SetNoticeText(FitCountdownNotice(warning, seconds));
 }
 
 void CLanscoutDlg::SetNoticeText(const std::wstring& text) {
   CBasicCtrl* notice = GetLayoutStatic(IDC_WAIT_NOTICE);
   if (!notice) return;
   notice->SetFrameText(text, notice->m_textOffset.x, notice->m_textOffset.y);
-  if (notice->m_hWnd) notice->InvalidateRect(nullptr, TRUE);
+  if (!notice->m_hWnd) return;
+  notice->SetWindowText(text.c_str());  // what screen readers announce
+  notice->InvalidateRect(nullptr, TRUE);
 }
 
 void CLanscoutDlg::OnTimer(UINT_PTR id) {
@@ -213,6 +269,7 @@ void CLanscoutDlg::OnTimer(UINT_PTR id) {
 
 void CLanscoutDlg::OnCountdownTick() {
   UpdateDeviceList();
+  RepeatSearchPass(m_countdown);
   ShowCountdown(kCountdownTicks - m_countdown);
   ++m_countdown;
 }
@@ -221,11 +278,16 @@ void CLanscoutDlg::EndCountdown() {
   KillTimer(IDT_SEARCH_COUNTDOWN);
   m_countdown = 1;
   SetControlState(CS_SEARCH_DONE);
+  ExplainEmptyList();
 }
 
 // ---- closing and coming to the front ---------------------------------------------------------
 
 void CLanscoutDlg::OnCloseButton() { OnCancel(); }
+
+void CLanscoutDlg::OnOK() {
+  if (GetSelectedRow() != -1) OnLogIn();
+}
 
 LRESULT CLanscoutDlg::OnBringToFront(WPARAM, LPARAM) {
   // A minimised window would stay out of sight: it is restored first.

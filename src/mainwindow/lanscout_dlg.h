@@ -12,6 +12,9 @@
 //   device_list.cc    the device list: header, fill, per-tick update,
 //                     selection, click and double-click
 //   actions.cc        Log In, Refresh and My Storage
+//   notices.cc        the countdown line fitted to the wait notice, and
+//                     the empty list's explanation of a search that found
+//                     nothing
 //
 // How a click gets here: the platform turns the X event into WM_LBUTTONUP
 // on the skinned button, the button sends its parent WM_COMMAND/BN_CLICKED
@@ -20,11 +23,21 @@
 // as WM_NOTIFY (kNotifyTable); a second instance's WM_BRING_TO_FRONT goes
 // through kMessageTable. Paint, timer and drag icon are the platform's own
 // virtual handlers.
+//
+// The keyboard: the device list and the four buttons are the window's tab
+// stops, in the order list, Log In, Refresh, My Storage, close (their
+// z-order, which the platform's dialog keyboard walks); disabled ones are
+// skipped and never keep the focus (it goes back to the list). The list
+// has the focus at start. Tab and Shift+Tab move it, Space or Enter press
+// the focused button, the arrow keys select rows (the first Down the top
+// row), Enter elsewhere opens the selected row as a double-click does and
+// never ends the window; Escape closes it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "discovery/search_diagnosis.h"
 #include "platform/controls/commctrl.h"
 #include "skin/basic_window.h"
 #include "skin/buttons.h"
@@ -76,6 +89,10 @@ enum ControlState {
 // replaces it with the same.
 void RegisterLanscoutDialogTemplate();
 
+// What screen readers call the close button (it has no caption), in the
+// language of a language index (English for those it does not know).
+LPCWSTR CloseButtonName(int languageIndex);
+
 class CLanscoutDlg : public CBasicNoneBorderDlg {
  public:
   CLanscoutDlg();
@@ -96,10 +113,24 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   bool IsLayoutReady() override;
 
   void SetControlState(int state);
+  // The tab stops in their order: list, Log In, Refresh, My Storage, close.
+  void SetupFocusOrder();
+  // For screen readers: the close button's name, the wait notice as a
+  // status text, the logo left out.
+  void SetupAccessibleNames();
   // "<SEARCH_DEVICE_WATI_TIME_WARNING> <seconds>s..." into the wait notice.
   void ShowCountdown(int seconds);
   // Sets the wait notice's text (looked up by id each time) and repaints it.
   void SetNoticeText(const std::wstring& text);
+
+  // ---- the notices (notices.cc) ----
+  // "<warning> <seconds>s..." cut with an ellipsis so that it fits the wait
+  // notice on one line with its countdown.
+  std::wstring FitCountdownNotice(const std::wstring& warning, int seconds);
+  // At the end of a countdown that left the list empty: the explanation of
+  // why, drawn in the list's empty area until the next Refresh.
+  void ExplainEmptyList();
+  void ClearEmptyListText();
 
   // ---- the device list (device_list.cc) ----
   void SetupDeviceListHeader();
@@ -115,6 +146,9 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   void OnLogIn();
   void OnRefresh();
   void OnMyStorage();
+  // Sends the search pass that is due `second` seconds into the countdown,
+  // if one is (SearchPassDue); the store and the list keep what was found.
+  void RepeatSearchPass(int second);
 
   // Members, in this order.
   HICON m_hIcon = nullptr;
@@ -126,12 +160,18 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   CBasicButton* m_pMyStorageButton = nullptr;
   // Tick counter of the countdown: 1 when none runs, 1..10 while one runs.
   int32_t m_countdown = 1;
+  // What the empty list shows after a search that found nothing; empty
+  // during a search and whenever rows are shown.
+  std::wstring m_emptyListText;
 
  protected:
   // The folder of the window's own skin images (the region bitmap, the
   // header's images): the working folder's Picture folder. A preview of a
   // layout in another folder names its own.
   virtual std::wstring PictureFolder() const;
+  // What discovery knows about the search that just ended (a test or a
+  // preview gives its own).
+  virtual SearchFacts SearchFactsNow();
 
   // The message table.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -141,11 +181,17 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   HCURSOR OnQueryDragIcon() override;
   void OnTimer(UINT_PTR id) override;
 
+  // Enter that no button took: opens the selected row (Log In); the window
+  // stays.
+  void OnOK() override;
+
   // Handlers.
   void OnCloseButton();
   LRESULT OnBringToFront(WPARAM wParam, LPARAM lParam);
   void OnListClick(NMHDR* notify, LRESULT* result);
   void OnListDoubleClick(NMHDR* notify, LRESULT* result);
+  void OnListSelectionChanged(NMHDR* notify, LRESULT* result);
+  void OnListEmptyMarkup(NMHDR* notify, LRESULT* result);
 
  private:
   struct CommandEntry {
@@ -167,4 +213,7 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
 
   void OnCountdownTick();
   void EndCountdown();
+  // A control state may disable the focused button: the list takes the
+  // focus then, so that it stays in sight.
+  void KeepFocusInSight();
 };

@@ -4,6 +4,7 @@
 
 #include "platform/controls/commctrl.h"
 #include "platform/kernel/app.h"
+#include "platform/ui/shapes.h"
 #include "skin/basic_window.h"
 #include "skin/drawing.h"
 
@@ -77,12 +78,18 @@ void CBasicButton::OnMouseLeave() {
 namespace {
 
 // The frame of the normal, hover, pressed, disabled run for the item's
-// state: disabled wins over pressed, pressed over hover.
-int PointerStateFrame(UINT itemState, int32_t hover) {
+// state: disabled wins over pressed, pressed over hover. `focusAsHover`:
+// the focus shows as hover (a button without room for the outline).
+int PointerStateFrame(UINT itemState, int32_t hover, bool focusAsHover) {
   if (itemState & ODS_DISABLED) return 3;
   if (itemState & ODS_SELECTED) return 2;
-  return hover ? 1 : 0;
+  return hover || (focusAsHover && (itemState & ODS_FOCUS)) ? 1 : 0;
 }
+
+// The outline's inset from the button's edge and the smallest button side
+// that leaves room for it around the caption.
+constexpr int kFocusInset = 2;
+constexpr int kFocusOutlineMinSide = 16;
 
 }  // namespace
 
@@ -94,7 +101,7 @@ int CBasicButton::StateFrame(UINT itemState) const {
       if (m_checked) return 4;
       [[fallthrough]];
     case 4:
-      return PointerStateFrame(itemState, m_hover);
+      return PointerStateFrame(itemState, m_hover, !HasRoomForFocusOutline());
     default:
       return -1;
   }
@@ -107,7 +114,24 @@ void CBasicButton::DrawButton(LPDRAWITEMSTRUCT item) {
     PaintBackground(GetParent(), this, graphics.get(), dc);
     DrawStatusFrame(graphics.get(), StateFrame(item->itemState));
     DrawButtonText(graphics.get(), item);
+    graphics.reset();
+    DrawFocusMark(dc, item);
   });
+}
+
+bool CBasicButton::HasRoomForFocusOutline() const {
+  CRect client;
+  GetClientRect(&client);
+  return client.Width() >= kFocusOutlineMinSide && client.Height() >= kFocusOutlineMinSide;
+}
+
+void CBasicButton::DrawFocusMark(CDC* dc, LPDRAWITEMSTRUCT item) {
+  if (!(item->itemState & ODS_FOCUS) || (item->itemState & ODS_DISABLED) || !HasRoomForFocusOutline()) return;
+  CRect ring;
+  GetClientRect(&ring);
+  ring.DeflateRect(kFocusInset, kFocusInset);
+  COLORREF color = RGB((m_textColor >> 16) & 0xFF, (m_textColor >> 8) & 0xFF, m_textColor & 0xFF);
+  platform::DottedOutline(dc->GetSafeHdc(), ring, color);
 }
 
 void CBasicButton::DrawButtonText(GpGraphics* graphics, LPDRAWITEMSTRUCT item) {
@@ -143,7 +167,7 @@ int CCheckBoxButton::StateFrame(UINT itemState) const {
     case 2:
       return m_checked ? 1 : 0;
     case 8:
-      return (m_checked ? 4 : 0) + PointerStateFrame(itemState, m_hover);
+      return (m_checked ? 4 : 0) + PointerStateFrame(itemState, m_hover, !HasRoomForFocusOutline());
     default:
       return -1;
   }

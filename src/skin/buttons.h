@@ -19,6 +19,12 @@
 //             then checked
 // Any other count draws no image. The hover frame shows from the
 // platform's hover report, 1 ms after the mouse comes in, until it leaves.
+//
+// Keyboard focus: an enabled button with the focus shows a dotted outline
+// in its text colour, 2 pixels inside its edge (just clear of
+// the caption's descenders). A button too small for
+// that (under 16 pixels either way, the close button's 11 x 11) shows its
+// hover frame instead, the skin's own way of saying "this one".
 #pragma once
 
 #include "platform/controls/controls.h"
@@ -45,6 +51,11 @@ class CBasicButton : public CButton, public CBasicPropertyFrame {
 
   // The state frame to draw for the item's state; -1 for none.
   virtual int StateFrame(UINT itemState) const;
+  // The focus outline, when the item has the focus and the button has
+  // room for it.
+  virtual void DrawFocusMark(CDC* dc, LPDRAWITEMSTRUCT item);
+  // Whether the button is large enough for the focus outline.
+  bool HasRoomForFocusOutline() const;
 
   int32_t m_hover = 0;
   int32_t m_checked = 0;

@@ -1,5 +1,7 @@
 #include "skin/layout_frame.h"
 
+#include "platform/ui/accessibility.h"
+
 #include <algorithm>
 #include <cwchar>
 
@@ -153,9 +155,13 @@ void CBasicLayoutFrame::CreateLayoutCtrl(const LayoutCtrlClass& row, const Layou
   int width = pos.Width(), height = pos.Height();
   // Whether the window comes about is not looked at: the control stays in
   // its map either way.
-  ctrl.wnd->CreateEx(0, row.listView ? WC_LISTVIEWW : row.className, nullptr, info.CtrlStyle, pos.left, pos.top,
-                     width, height, parent ? parent->GetSafeHwnd() : nullptr,
+  // The layout's text is also the window's: what screen readers call it.
+  ctrl.wnd->CreateEx(0, row.listView ? WC_LISTVIEWW : row.className, info.CtrlText.c_str(), info.CtrlStyle, pos.left,
+                     pos.top, width, height, parent ? parent->GetSafeHwnd() : nullptr,
                      reinterpret_cast<HMENU>(static_cast<intptr_t>(info.CtrlID)));
+  if (row.family == LayoutCtrlFamily::Statics && ctrl.wnd->GetSafeHwnd())
+    platform::SetAccessibleRole(ctrl.wnd->GetSafeHwnd(), (row.handOver & kHandText) ? platform::AccessibleRole::kLabel
+                                                                                     : platform::AccessibleRole::kImage);
   HandOver(row, info, ctrl);
   ctrl.wnd->MoveWindow(pos.left, pos.top, width, height, TRUE);
   ctrl.wnd->ShowWindow(info.CtrlShow);

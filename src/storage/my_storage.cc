@@ -1,5 +1,6 @@
 #include "storage/my_storage.h"
 
+#include <atomic>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -16,9 +17,9 @@
 namespace {
 
 const DWORD kEnumBufferBytes = 16384;
-const DWORD kDriveStringsLength = 1024;
-const DWORD kRemoteNameLength = 256;
-const DWORD kCommandPauseMs = 100;
+const unsigned kCommandPauseMs = 100;
+
+std::atomic<unsigned long> g_commandsStarted{0};
 
 // Deletes the connections of one read of the enumeration.
 void DeleteMatchingEntries(const NETRESOURCEW* entries, DWORD count, const std::wstring& strIP) {
@@ -29,41 +30,17 @@ void DeleteMatchingEntries(const NETRESOURCEW* entries, DWORD count, const std::
   }
 }
 
-// The logical drive strings, with a larger buffer when the usual one is
-// too small for them.
-std::vector<wchar_t> LogicalDriveStrings() {
-  std::vector<wchar_t> buffer(kDriveStringsLength, L'\0');
-  DWORD n = GetLogicalDriveStringsW(static_cast<DWORD>(buffer.size()), buffer.data());
-  if (n >= buffer.size()) {
-    buffer.assign(n + 1, L'\0');
-    n = GetLogicalDriveStringsW(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (n >= buffer.size()) n = 0;
-  }
-  buffer.resize(n + 1);
-  buffer.back() = L'\0';
-  return buffer;
-}
-
-// The remote name of a drive, or "" when it is no network drive.
-std::wstring DriveRemoteName(const std::wstring& drive) {
-  std::vector<wchar_t> name(kRemoteNameLength, L'\0');
-  DWORD length = static_cast<DWORD>(name.size());
-  DWORD rc = WNetGetConnectionW(drive.c_str(), name.data(), &length);
-  if (rc == ERROR_MORE_DATA && length > name.size()) {
-    name.assign(length, L'\0');
-    rc = WNetGetConnectionW(drive.c_str(), name.data(), &length);
-  }
-  return rc == NO_ERROR ? std::wstring(name.data()) : std::wstring();
-}
-
 }  // namespace
 
 void OpenMyStorage(const std::wstring& strIP) {
   std::wstring strPath = L"\\\\" + strIP;
   CloseExplorerWindowsFor(strPath);
+  const unsigned long before = HiddenCommandsStarted();
   RemoveConnectionsTo(strIP);
   RemoveMappedDrivesTo(strIP);
-  ShareOpener::Get().OpenShareAsync(strPath);
+  // The deletions get their head start on the opener's thread, not here.
+  bool deleted = HiddenCommandsStarted() != before;
+  ShareOpener::Get().OpenShareAsync(strPath, deleted ? kCommandPauseMs : 0);
 }
 
 bool RemoveConnectionsTo(const std::wstring& strIP) {
@@ -94,43 +71,49 @@ void RemoveMappedDrivesTo(const std::wstring& strIP) {
 
 void FindMappedDrives(const std::wstring& strIP, std::vector<MappedDrive>& drives) {
   drives.clear();
-  std::vector<wchar_t> strings = LogicalDriveStrings();
-  std::vector<std::wstring> roots;
-  for (const wchar_t* p = strings.data(); *p; p += std::wcslen(p) + 1) roots.emplace_back(p);
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-    std::wstring remote = DriveRemoteName(*it);
-    if (!remote.empty() && RemoteNameIsOnHost(remote, strIP)) drives.push_back({*it, remote});
+  std::vector<platform::NetworkDrive> mounts;
+  platform::ReadNetworkDrives(mounts);
+  for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) {
+    std::wstring remote = AnsiToWide(it->remoteName);
+    if (!remote.empty() && RemoteNameIsOnHost(remote, strIP)) drives.push_back({it->mountPoint, remote});
   }
 }
 
-void DeleteMappedDrive(const std::wstring& strDrive) {
+void DeleteMappedDrive(const std::string& strDrive) {
   if (strDrive.empty()) return;
-  RunHiddenCommand(NetUseDeleteCommand(strDrive));
+  RunHiddenCommand(platform::UnmountCommand(strDrive));
 }
 
 void RunHiddenCommand(const std::vector<std::wstring>& command) {
-  if (command.empty()) return;
   std::vector<std::string> argv;
   for (const std::wstring& piece : command) argv.push_back(WideToAnsi(piece));
-  WinExec(argv, SW_HIDE);
-  Sleep(kCommandPauseMs);
+  RunHiddenCommand(argv);
 }
+
+void RunHiddenCommand(const std::vector<std::string>& command) {
+  if (command.empty()) return;
+  WinExec(command, SW_HIDE);
+  ++g_commandsStarted;
+}
+
+unsigned long HiddenCommandsStarted() { return g_commandsStarted.load(); }
 
 ShareOpener& ShareOpener::Get() {
   static ShareOpener opener;
   return opener;
 }
 
-void ShareOpener::OpenShareAsync(const std::wstring& strPath) {
+void ShareOpener::OpenShareAsync(const std::wstring& strPath, unsigned pauseMs) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_strPath = strPath;
   try {
-    std::thread(&ShareOpener::OpenShare, m_strPath).detach();
+    std::thread(&ShareOpener::OpenShare, m_strPath, pauseMs).detach();
   } catch (const std::system_error&) {
     // No thread to be had: the share is not opened, as when the shell fails.
   }
 }
 
-void ShareOpener::OpenShare(std::wstring strPath) {
+void ShareOpener::OpenShare(std::wstring strPath, unsigned pauseMs) {
+  if (pauseMs) Sleep(pauseMs);
   ShellExecuteW(nullptr, L"open", strPath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -5,8 +5,10 @@
 // Connections and drive mappings are matched by their host, exactly: a
 // device's run never deletes a mount of another host. Each deletion is a
 // command run hidden (an argument vector, never a shell) that is not waited
-// for, with a pause of 100 ms after its start. The share is opened on a
-// short-lived thread so that the window does not wait for the file manager.
+// for. The share is opened on a short-lived thread, which first gives the
+// deletions started a pause of 100 ms (once for the whole batch), so that
+// the window waits neither for them nor for the file manager. The mount
+// table is read once per run, however many mounts it has.
 #pragma once
 
 #include <mutex>
@@ -14,9 +16,11 @@
 #include <vector>
 
 // One drive mapping: the drive (on Linux the mount point that stands for
-// it) and the remote name it is connected to ("//host/share").
+// it, kept as the kernel's bytes, so that it reaches umount unchanged
+// whether or not the locale can read it) and the remote name it is
+// connected to ("//host/share").
 struct MappedDrive {
-  std::wstring strDrive;
+  std::string strDrive;
   std::wstring strRemoteName;
 };
 
@@ -38,12 +42,16 @@ void RemoveMappedDrivesTo(const std::wstring& strIP);
 void FindMappedDrives(const std::wstring& strIP, std::vector<MappedDrive>& drives);
 
 // Deletes one drive mapping; an empty drive does nothing.
-void DeleteMappedDrive(const std::wstring& strDrive);
+void DeleteMappedDrive(const std::string& strDrive);
 
 // Starts the command (program and arguments) hidden, without waiting for
-// it, then pauses 100 ms. The pieces reach the program whole, whatever
-// their length and characters.
+// it and without pausing. The pieces reach the program whole, whatever
+// their length and characters; the byte form hands them over unchanged.
 void RunHiddenCommand(const std::vector<std::wstring>& command);
+void RunHiddenCommand(const std::vector<std::string>& command);
+
+// How many commands RunHiddenCommand has started in this process.
+unsigned long HiddenCommandsStarted();
 
 // Opens device paths with the shell's "open", each on a thread of its own.
 class ShareOpener {
@@ -51,13 +59,13 @@ class ShareOpener {
   // The process-wide opener, made at its first use.
   static ShareOpener& Get();
 
-  // Stores the path and starts a thread that opens its own copy of it;
-  // returns once the thread is started.
-  void OpenShareAsync(const std::wstring& strPath);
+  // Stores the path and starts a thread that waits `pauseMs` and then
+  // opens its own copy of it; returns once the thread is started.
+  void OpenShareAsync(const std::wstring& strPath, unsigned pauseMs = 0);
 
  private:
   ShareOpener() = default;
-  static void OpenShare(std::wstring strPath);
+  static void OpenShare(std::wstring strPath, unsigned pauseMs);
 
   std::mutex m_lock;
   std::wstring m_strPath;

@@ -398,4 +398,27 @@ TEST_F(Program, SecondInstanceEndsWithoutWritingAnything) {
   EXPECT_EQ(ReadFile(Work() + "/WndLayoutInfo.xml"), Resource(L"XML", 150));
 }
 
+TEST_F(Program, ALockFolderPlantedByAnotherUserIsReportedInOneLine) {
+  // No runtime folder: the lock goes to a folder of the user's own in the
+  // temp folder, where another user has put a link to a folder of theirs.
+  if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  std::string tmp = dir_.path() + "/tmp", target = dir_.path() + "/target";
+  mkdir(tmp.c_str(), 0700);
+  chmod(tmp.c_str(), 01777);
+  mkdir(target.c_str(), 0700);
+  std::string link = tmp + "/lanscout-0";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  testsupport::ProcessOptions options;
+  options.isolateNetwork = true;
+  options.env = {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", tmp}, {"XDG_DATA_HOME", data_}, {"HOME", dir_.path()},
+                 {"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}, {"DISPLAY", ""}, {"LANSCOUT_BACKEND", ""}};
+  testsupport::ProcessResult r = testsupport::RunProcess({std::string(LANSCOUT_BINARY_DIR) + "/lanscout"}, options);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "lanscout: cannot take the single-instance lock: " + link +
+                       " is not a folder (a symbolic link or a file is in its place)\n");
+  EXPECT_NE(access((target + "/lanscout-Voyalink.lock").c_str(), F_OK), 0);
+  EXPECT_NE(access((data_ + "/lanscout").c_str(), F_OK), 0);  // nothing else was done
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
@@ -60,9 +62,37 @@ class LanTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([] { return CSearchDeviceThread::RunningWorkThreads() == 0; }));
     g_searchWorkers.clear();
     g_nextCommandPort = SEARCH_FIRST_COMMAND_PORT;
-    Shell("ip link del eth2 2>/dev/null");
+    Shell("ip link del eth2 2>/dev/null; ip link del tun7 2>/dev/null");
   }
 };
+
+TEST_F(LanTest, WorkerPortsStayInTheirRangeAndTunnelsGetNoWorker) {
+  InitDeviceStore(GetDeviceStore());
+  // Nine more addresses on a third interface, and a point-to-point tunnel
+  // (up, with an address, no process behind it).
+  std::string add = "ip link add eth2 type veth peer name eth2p && ip link set eth2 up && ip link set eth2p up";
+  for (int i = 1; i <= 9; ++i) add += " && ip addr add 10.231.3." + std::to_string(i) + "/24 dev eth2";
+  add += " && ip tuntap add dev tun7 mode tun && ip addr add 10.9.9.2 peer 10.9.9.1 dev tun7 && ip link set tun7 up";
+  ASSERT_EQ(Shell(add), 0);
+  RefreshSearch();
+  std::map<std::string, int> ports;
+  for (const SearchWorkerEntry& e : g_searchWorkers)
+    if (!e.name.empty()) ports[e.name] = e.worker->nPort;
+  EXPECT_EQ(ports.count("10.9.9.2"), 0u) << "a worker for the tunnel's address";
+  ASSERT_EQ(ports.size(), 11u);
+  // Ten base ports from 1530 to 1710, then the eleventh address starts at
+  // 1530 again, on its own address.
+  std::multiset<int> used;
+  for (const auto& p : ports) used.insert(p.second);
+  EXPECT_EQ(used, (std::multiset<int>{1530, 1530, 1550, 1570, 1590, 1610, 1630, 1650, 1670, 1690, 1710}));
+  for (const SearchWorkerEntry& e : g_searchWorkers) {
+    if (!e.name.empty()) {
+      EXPECT_LE(e.worker->nPort, SEARCH_LAST_COMMAND_PORT) << e.name;
+    }
+    EXPECT_TRUE(e.worker->m_socket.is_open()) << e.name << " on " << e.worker->nPort;
+  }
+  EXPECT_EQ(g_nextCommandPort, 1550);
+}
 
 TEST_F(LanTest, WorkersPerAddressAndNewAddressesAtTheNextPass) {
   EnableLog("/dev/null");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 
 #include "../../tools/lanscout-scan/scan_output.h"
 
@@ -38,6 +39,34 @@ TEST_F(ScanOutput, NetworkTextCannotReachTheTerminalAsControlCharacters) {
   EXPECT_EQ(table,
             "Host Name  IP Address  Device Type\n"
             "\xE5\xAE\xB6?[2J     10.0.0.1    x\n");  // 家 is two columns wide
+}
+
+TEST_F(ScanOutput, DirectionControlsShowInTheTableAndAreEscapedInJson) {
+  struct Case {
+    const char* received;  // UTF-8
+    const char* cell;      // in the table and in --watch lines
+    const char* json;      // the "host" value
+  } cases[] = {
+      {"\xE2\x80\xAE" "exe.gnp" "\xE2\x80\xAD" "host", "?exe.gnp?host", "\\u202eexe.gnp\\u202dhost"},
+      {"a" "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC" "b", "a???b", "a\\u202a\\u202b\\u202cb"},
+      {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "????", "\\u2066\\u2067\\u2068\\u2069"},
+      {"\xE2\x80\x8E" "x" "\xE2\x80\x8F" "y" "\xD8\x9C", "?x?y?", "\\u200ex\\u200fy\\u061c"},
+      // Neighbours (U+202F, U+2065) and right-to-left letters stay as written.
+      {"\xE2\x80\xAF\xE2\x81\xA5", "\xE2\x80\xAF\xE2\x81\xA5", "\xE2\x80\xAF\xE2\x81\xA5"},
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
+      {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",
+       "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    SearchDeviceInfo d = Rec("10.0.0.1", c.received, c.received);
+    std::string table = FormatTable({d});
+    EXPECT_EQ(table.substr(table.find('\n') + 1, std::strlen(c.cell) + 1), std::string(c.cell) + " ");
+    std::string json = FormatJson(d);
+    EXPECT_NE(json.find(std::string("\"host\":\"") + c.json + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find(std::string("\"product\":\"") + c.json + "\""), std::string::npos) << json;
+    EXPECT_EQ(FormatChangeLine({DeviceChange::kAdded, d}, "12:00:00").substr(19, std::strlen(c.cell)), c.cell);
+  }
 }
 
 TEST_F(ScanOutput, JsonHasTheKeysInOrderAndValidUtf8) {

@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <random>
 
+#include "discovery/device_store.h"
 #include "discovery/multicast_search.h"
 #include "test_support.h"
 
@@ -113,6 +115,32 @@ TEST(Worker, DatagramsAreHandedOverWholeAndZeroEnded) {
   EXPECT_EQ(probe.senders[0], "127.0.0.1");
   probe.ExitWorkThread();
   ASSERT_TRUE(WaitUntil([] { return CSearchDeviceThread::RunningWorkThreads() == 0; }));
+}
+
+TEST(Worker, AQueuedBurstIsHandedOverWholeZeroEndedAndInOrder) {
+  PortRange range(1);
+  range.Release();
+  Probe probe;
+  probe.gate = true;
+  ASSERT_EQ(probe.InitWorkThread("127.0.0.1", range.base, false), 1);
+  SendTo(range.base, "first");
+  ASSERT_TRUE(WaitUntil([&] { return probe.Count() == 1; }));
+  // Several receive calls' worth, queued while the thread is held: long
+  // (cut), one-byte, empty and middling datagrams in turn, so that buffers
+  // that held a long datagram are filled again with shorter ones.
+  const int lengths[] = {1500, 1, 0, 300, 1024};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 100; ++i) {
+    std::string bytes(static_cast<size_t>(lengths[i % 5]), static_cast<char>('A' + i % 26));
+    SendTo(range.base, bytes);
+    if (!bytes.empty()) expected.push_back(bytes.substr(0, 1024) + '\0');
+  }
+  probe.Open();
+  ASSERT_TRUE(WaitUntil([&] { return probe.Count() == expected.size() + 1; }));
+  std::lock_guard<std::mutex> lock(probe.mutex);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), probe.received.begin() + 1));
+  for (const std::string& sender : probe.senders) EXPECT_EQ(sender, "127.0.0.1");
+  probe.ExitWorkThread();
 }
 
 TEST(Worker, EmptyDatagramIsDroppedAndTheAnswersQueuedBehindItStay) {
@@ -230,6 +258,129 @@ TEST(Worker, WithoutRetryAFailedCreationStaysOnItsPort) {
   EXPECT_EQ(probe.InitWorkThread("127.0.0.1", range.base, false), 0);
   EXPECT_EQ(probe.nPort, range.base);
   EXPECT_EQ(probe.testCount, 0);
+}
+
+TEST(ReceiveBuffer, RequestFollowsTheSettingAndTheSystemLimit) {
+  const struct {
+    int configured;
+    long rmemMax;
+    int expected;
+  } cases[] = {
+      {0, 212992, 0},                                         // the system default
+      {212992, 4194304, 212992},                              // a size asked for
+      {SEARCH_RECEIVE_BUFFER_AUTO, 212992, 4 * 1024 * 1024},  // a stock limit: forced where permitted
+      {SEARCH_RECEIVE_BUFFER_AUTO, 0, 4 * 1024 * 1024},       // the limit unreadable
+      {SEARCH_RECEIVE_BUFFER_AUTO, 16 * 1024 * 1024, 16 * 1024 * 1024},
+      {SEARCH_RECEIVE_BUFFER_AUTO, 2147483647L, SEARCH_MAX_RECEIVE_BUFFER},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SearchReceiveBufferRequest(c.configured, c.rmemMax), c.expected) << c.configured << " " << c.rmemMax;
+  }
+}
+
+// The receive buffer the kernel reports for a new worker socket.
+int WorkerReceiveBuffer(int configured) {
+  const int saved = g_nSearchReceiveBufferSize.exchange(configured);
+  PortRange range(1);
+  range.Release();
+  Probe probe;
+  int size = 0;
+  if (probe.InitWorkThread("127.0.0.1", range.base, false) == 1) {
+    socklen_t length = sizeof(size);
+    getsockopt(probe.m_socket.native_handle(), SOL_SOCKET, SO_RCVBUF, &size, &length);
+  }
+  probe.ExitWorkThread();
+  g_nSearchReceiveBufferSize = saved;
+  return size;
+}
+
+TEST(ReceiveBuffer, AutomaticSizeIsAtLeastWhatAnUnprivilegedProcessMayHave) {
+  const long limit = ReadReceiveBufferLimit();
+  ASSERT_GT(limit, 0);
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  int systemDefault = 0;
+  socklen_t length = sizeof(systemDefault);
+  getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &systemDefault, &length);
+  close(fd);
+  // The kernel reports twice what it grants.
+  const int automatic = WorkerReceiveBuffer(SEARCH_RECEIVE_BUFFER_AUTO);
+  EXPECT_GE(automatic, 2 * std::min<long>(limit, SEARCH_FORCED_RECEIVE_BUFFER));
+  EXPECT_GE(automatic, systemDefault);
+  EXPECT_EQ(WorkerReceiveBuffer(0), systemDefault);
+}
+
+// A per-address worker that counts its search passes instead of sending.
+class QuietProbe : public Probe {
+ public:
+  int SendSearchCommand(const DhcpSearchPacket*) override {
+    ++sends;
+    return 0;
+  }
+  int sends = 0;
+};
+
+// A device record with its own address.
+SearchDeviceInfo Device(int n) {
+  SearchDeviceInfo d = MakeSearchDeviceInfo();
+  std::string ip = "10.0.0." + std::to_string(n);
+  SetDeviceText(d.szIP, ip.c_str(), ip.size());
+  d.nType = SEARCH_TYPE_RESPONSE;
+  return d;
+}
+
+TEST(SearchPasses, FurtherPassesFollowOnlyAPassThatFoundDevicesAndLostAnswers) {
+  ASSERT_TRUE(g_searchWorkers.empty());
+  ASSERT_FALSE(g_bUpdateCommandWorkers);
+  CDeviceStore& store = GetDeviceStore();
+  store.ClearDevices();
+  // The smallest buffer the kernel grants, so that a short burst overflows.
+  const int saved = g_nSearchReceiveBufferSize.exchange(1);
+  PortRange range(1);
+  range.Release();
+  QuietProbe probe;
+  probe.gate = true;
+  ASSERT_EQ(probe.InitWorkThread("127.0.0.1", range.base, false), 1);
+  g_nSearchReceiveBufferSize = saved;
+  g_searchWorkers.push_back({"127.0.0.1", &probe});
+  auto due = [] {
+    std::vector<int> seconds;
+    for (int second = 0; second <= 10; ++second) {
+      if (SearchPassDue(second)) seconds.push_back(second);
+    }
+    return seconds;
+  };
+  const std::vector<int> fixed = {1, 3}, retries = {1, 2, 3, 4, 5, 6, 7, 8};
+  auto overflow = [&] {
+    const unsigned before = probe.ReceiveBufferDrops();
+    for (int i = 0; i < 200; ++i) SendTo(range.base, std::string(100, 'x'));
+    return probe.ReceiveBufferDrops() > before;
+  };
+
+  SendSearchPass(nullptr);
+  EXPECT_EQ(probe.sends, 1);
+  store.AddOrUpdateDevice(Device(1));
+  EXPECT_EQ(due(), fixed);  // found a device, dropped nothing
+
+  SendTo(range.base, "held");
+  ASSERT_TRUE(WaitUntil([&] { return probe.Count() == 1; }));
+  ASSERT_TRUE(overflow());
+  EXPECT_TRUE(SearchAnswersDropped());
+  EXPECT_EQ(due(), retries);  // found a device and dropped answers
+
+  SendSearchPass(nullptr);
+  EXPECT_FALSE(SearchAnswersDropped());
+  EXPECT_EQ(due(), fixed);  // nothing since the pass
+  ASSERT_TRUE(overflow());
+  store.AddOrUpdateDevice(Device(1));  // an answer of a known device
+  EXPECT_EQ(due(), fixed);  // dropped answers, but found nothing new
+  store.AddOrUpdateDevice(Device(2));
+  EXPECT_EQ(due(), retries);
+
+  g_searchWorkers.clear();
+  store.ClearDevices();
+  probe.Open();
+  probe.ExitWorkThread();
+  EXPECT_TRUE(WaitUntil([] { return CSearchDeviceThread::RunningWorkThreads() == 0; }));
 }
 
 TEST(Worker, TraceLinesKeepTheirFormats) {

@@ -58,4 +58,30 @@ TEST(DeviceList, RowTextsComeFromHostAddressAndProduct) {
   EXPECT_EQ(DeviceRowOf(d).texts[0], std::wstring(31, L'h'));
 }
 
+TEST(DeviceList, DirectionControlsShowAndRightToLeftTextStays) {
+  struct Case {
+    const wchar_t* received;  // as the device sent it (UTF-8 on the wire)
+    const wchar_t* shown;
+  } cases[] = {
+      {L"\u202Eexe.gnp\u202Dhost", L"\uFFFDexe.gnp\uFFFDhost"},  // would read "hostpng.exe"
+      {L"abc\u202E001.2.88.01", L"abc\uFFFD001.2.88.01"},      // would read "abc10.88.2.100"
+      {L"\u202A\u202B\u202C\u202D\u202E", L"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {L"\u2066\u2067\u2068\u2069", L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {L"a\u200Eb\u200Fc\u061Cd", L"a\uFFFDb\uFFFDc\uFFFDd"},
+      // Their neighbours are ordinary characters and stay.
+      {L"\u2029\u202F\u2065\u206A\u200D\u061B", L"\u2029\u202F\u2065\u206A\u200D\u061B"},
+      // Right-to-left names are shown as written.
+      {L"\u0645\u0631\u062D\u0628\u0627", L"\u0645\u0631\u062D\u0628\u0627"},
+      {L"\u05E9\u05DC\u05D5\u05DD-nas 2", L"\u05E9\u05DC\u05D5\u05DD-nas 2"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = WideToUtf8(c.received);
+    SearchDeviceInfo d = mwtest::Device("id", "10.9.8.7", bytes, bytes);
+    DeviceRow row = DeviceRowOf(d);
+    EXPECT_EQ(row.texts[0], c.shown) << bytes;
+    EXPECT_EQ(row.texts[2], c.shown) << bytes;
+    EXPECT_EQ(row.ip(), L"10.9.8.7");
+  }
+}
+
 }  // namespace

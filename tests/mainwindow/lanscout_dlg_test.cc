@@ -16,6 +16,8 @@
 #include "common/process.h"
 #include "common/recorder.h"
 #include "discovery/device_store.h"
+#include "discovery/search_control.h"
+#include "discovery/search_thread.h"
 #include "mainwindow/window_fixture.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/textconv.h"
@@ -107,6 +109,37 @@ TEST_F(MainWindow, CountdownShowsTenToOneThenEndsWithTheStatesOfTheTable) {
   EXPECT_EQ(NoticeText(dlg), "Searching new devices,please wait 10s...");
   EXPECT_TRUE(NoticeShown(dlg));
   EXPECT_EQ(ButtonStates(dlg), "-3 -3 -3");
+}
+
+// A search worker without a socket that counts the passes sent through it.
+class PassCounter : public CSearchDeviceThread {
+ public:
+  int SendSearchCommand(const DhcpSearchPacket*) override {
+    ++passes;
+    return 0;
+  }
+  int passes = 0;
+};
+
+TEST_F(MainWindow, ASearchSendsItsPassesAtTheStartAndAtTheFirstAndThirdTick) {
+  PassCounter counter;
+  g_searchWorkers.push_back({std::string(), &counter});
+  CLanscoutDlg dlg;
+  Open(dlg);
+  // Passes sent by the end of each second of the countdown; with nothing
+  // dropped no further pass follows the one at 3 s.
+  std::vector<int> sent = {counter.passes};
+  for (int tick = 1; tick <= 10; ++tick) {
+    Tick();
+    sent.push_back(counter.passes);
+  }
+  EXPECT_EQ(sent, (std::vector<int>{1, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3}));
+  Tick(3);
+  EXPECT_EQ(counter.passes, 3);  // none between searches
+  ClickButton(dlg, IDC_REFRESH);
+  Tick(10);
+  EXPECT_EQ(counter.passes, 6);
+  g_searchWorkers.clear();
 }
 
 TEST_F(MainWindow, RowsComeOutNewestOnTopAndStayAsTheyWereUntilRefresh) {
@@ -231,7 +264,7 @@ TEST_F(MainWindow, MyStorageOpensTheSelectedDevicesShare) {
   EXPECT_EQ(starts[0].args, std::vector<std::string>{"smb://10.1.0.1/"});
 }
 
-TEST_F(MainWindow, EscapeEnterTheCloseButtonAndACloseRequestEndTheRun) {
+TEST_F(MainWindow, EscapeTheCloseButtonAndACloseRequestEndTheRunButEnterDoesNot) {
   testsupport::ScopedEnv limit("LANSCOUT_HEADLESS_IDLE_LIMIT_MS", "20000");
   struct Case {
     const char* how;
@@ -240,7 +273,6 @@ TEST_F(MainWindow, EscapeEnterTheCloseButtonAndACloseRequestEndTheRun) {
   };
   const Case cases[] = {
       {"Escape", [](CLanscoutDlg&) { hl::Key(VK_ESCAPE); }, IDCANCEL},
-      {"Enter", [](CLanscoutDlg&) { hl::Key(VK_RETURN); }, IDOK},
       {"close button", [](CLanscoutDlg& d) { hl::Click(*d.GetLayoutButton(IDC_CLOSE), 5, 5); }, IDCANCEL},
       {"close request", [](CLanscoutDlg& d) { hl::CloseRequest(d.m_hWnd); }, IDCANCEL},
   };
@@ -252,6 +284,15 @@ TEST_F(MainWindow, EscapeEnterTheCloseButtonAndACloseRequestEndTheRun) {
     EXPECT_LT(hl::Now() - start, kCountdownPeriodMs) << c.how << ": ended during the countdown";
     EXPECT_EQ(dlg.m_hWnd, nullptr) << c.how;
   }
+  // Enter with nothing selected leaves the window as it is: only the
+  // Escape after it ends the run.
+  CLanscoutDlg dlg;
+  hl::OnIdle([] { hl::Key(VK_RETURN); });
+  hl::OnIdle([&] {
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    hl::Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST_F(MainWindow, TheTitleIsVoyalinkWhateverTheLayoutSays) {

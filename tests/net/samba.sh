@@ -6,7 +6,8 @@
 #       namespace of HOST on ADDR... (port 445). smbd writes to its compiled-in
 #       folders (/var/lib/samba, /var/log/samba, /run/samba, /var/cache/samba)
 #       before it reads its configuration, so it runs in a mount namespace of
-#       its own where private copies are bound over them: the system's Samba
+#       its own where private copies are bound over them (each folder made
+#       first where it is missing): the system's Samba
 #       state is never touched, and nothing of the package's services runs.
 #       smbd leads a process group of its own: when it stops it signals its
 #       whole group, which must not be ours.
@@ -61,6 +62,10 @@ CONF
   bg_ns "$host" "$d/smbd.log" unshare --mount --propagation private -- sh -c '
     set -e
     for dir in lib:/var/lib/samba log:/var/log/samba run:/run/samba cache:/var/cache/samba; do
+      # No package makes /run/samba (smbd does when it runs as a service,
+      # and /run is empty after every boot): the folder to mount over is
+      # made first, empty, as smbd itself would make it.
+      mkdir -p "${dir#*:}"
       mount --bind "$1/${dir%%:*}" "${dir#*:}"
     done
     exec smbd --foreground --debug-stdout -s "$1/smb.conf"' sh "$d"

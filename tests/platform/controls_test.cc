@@ -472,6 +472,98 @@ TEST_F(Controls, AnOwnerDrawnListDrawsOnlyTheRowsShown) {
   EXPECT_TRUE(row1->second & ODS_SELECTED);
 }
 
+// A parent that gives an empty list a text, as configured.
+class CMarkupParent : public CParent {
+ public:
+  std::wstring text;
+  DWORD flags = 0;
+  int asked = 0;
+
+ protected:
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    auto* nm = reinterpret_cast<NMHDR*>(lParam);
+    if (nm->code != LVN_GETEMPTYMARKUP) return CParent::OnNotify(wParam, lParam, result);
+    ++asked;
+    auto* markup = reinterpret_cast<NMLVEMPTYMARKUP*>(lParam);
+    text.copy(markup->szMarkup, std::min<size_t>(text.size(), L_MAX_URL_LENGTH - 1));
+    markup->szMarkup[std::min<size_t>(text.size(), L_MAX_URL_LENGTH - 1)] = L'\0';
+    markup->dwFlags = flags;
+    *result = text.empty() ? FALSE : TRUE;
+    return TRUE;
+  }
+};
+
+// Where the list's rows area shows (nearly) its text colour: the leftmost
+// and rightmost columns and the lowest row with such a pixel (-1: none).
+struct TextInk {
+  int left = -1, right = -1, bottom = -1;
+};
+TextInk InkOf(const CListCtrl& list) {
+  CRect client, header;
+  list.GetClientRect(&client);
+  list.GetHeaderCtrl()->GetWindowRect(&header);
+  TextInk ink;
+  for (int y = header.Height(); y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      COLORREF c = hl::ScreenPixel(list.m_hWnd, x, y);
+      if (GetRValue(c) < 90 && GetGValue(c) < 130 && GetBValue(c) < 170 && GetBValue(c) > GetRValue(c)) {
+        if (ink.left < 0 || x < ink.left) ink.left = x;
+        ink.right = std::max(ink.right, x);
+        ink.bottom = std::max(ink.bottom, y);
+      }
+    }
+  return ink;
+}
+
+TEST_F(Controls, AnEmptyListShowsItsParentsTextWrappedAndOnlyWhileEmpty) {
+  CMarkupParent markupParent;
+  Top(markupParent, 100, 100, 328, 245);
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, RECT{10, 50, 318, 191}, &markupParent, 2105));
+  list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  list.SetTextColor(RGB(6, 65, 105));
+  list.InsertColumn(0, L"Host Name", LVCFMT_LEFT, 96);
+  list.InsertColumn(1, L"IP Address", LVCFMT_CENTER, 122);
+  list.InsertColumn(2, L"Device Type", LVCFMT_CENTER, 88);
+
+  // No answer: an empty list as before.
+  hl::Pump();
+  EXPECT_GT(markupParent.asked, 0);
+  EXPECT_EQ(InkOf(list).right, -1);
+
+  // A text four times the list's width wraps inside it, from the top left.
+  markupParent.text = L"Nothing answered the search: a firewall may drop the answers of the devices on this "
+                      L"network; allow incoming UDP on ports 67, 1900 and 1530-1730, then search again.";
+  list.Invalidate();
+  hl::Pump();
+  TextInk left = InkOf(list);
+  CRect client;
+  list.GetClientRect(&client);
+  EXPECT_GE(left.left, 0);
+  EXPECT_LT(left.left, 10);
+  EXPECT_LT(left.right, client.right - 2);
+  EXPECT_GT(left.bottom, 50) << "not wrapped onto several lines";
+
+  // Centred on request.
+  markupParent.text = L"short";
+  markupParent.flags = EMF_CENTERED;
+  list.Invalidate();
+  hl::Pump();
+  TextInk centred = InkOf(list);
+  EXPECT_GT(centred.left, client.right / 2 - 40);
+  EXPECT_LT(centred.right, client.right / 2 + 40);
+
+  // With a row the parent is not asked and its text is not drawn.
+  AddRow(list, 0);
+  markupParent.asked = 0;
+  list.Invalidate();
+  hl::Pump();
+  EXPECT_EQ(markupParent.asked, 0);
+  RECT row;
+  list.GetItemRect(0, &row, LVIR_BOUNDS);
+  EXPECT_LE(InkOf(list).bottom, row.bottom) << "something below the one row";
+}
+
 // ---- push button -----------------------------------------------------------------------
 
 class COwnerButton : public CButton {

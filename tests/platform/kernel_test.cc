@@ -1,13 +1,18 @@
 // Kernel services: language ids from locales, text conversion, the named
 // mutex across processes, embedded resources, folders and files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -189,6 +194,161 @@ TEST_F(NamedMutex, OwnerThatDiesReleasesIt) {
   h = CreateMutexW(nullptr, TRUE, L"Voyalink");
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
   CloseHandle(h);
+}
+
+// The lock's fallback folder when there is no runtime folder, attacked by
+// another user (nobody) who got to the shared temp folder first.
+class LockFallback : public ::testing::Test {
+ public:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "planting another user's files needs root";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    other_ = nobody->pw_uid;
+    otherGroup_ = nobody->pw_gid;
+    chmod(dir_.path().c_str(), 0755);
+    tmp_ = dir_.path() + "/tmp";
+    mkdir(tmp_.c_str(), 0777);
+    chmod(tmp_.c_str(), 01777);  // like /tmp: everyone may make files, sticky
+    folder_ = tmp_ + "/lanscout-0";
+    victim_ = dir_.path() + "/victim";
+  }
+  // Something owned by the other user, not following a link.
+  void GiveAway(const std::string& path) { ASSERT_EQ(lchown(path.c_str(), other_, otherGroup_), 0) << path; }
+
+  TempDir dir_;
+  std::string tmp_, folder_, victim_;
+  uid_t other_ = 0;
+  gid_t otherGroup_ = 0;
+};
+
+TEST_F(LockFallback, AnotherUsersLinkOrFileIsRefusedAndNeverFollowed) {
+  struct Case {
+    const char* what;
+    std::function<void(LockFallback&)> plant;
+    const char* problem;  // "" when the lock is taken
+  };
+  const std::string file = "/lanscout-Voyalink.lock";
+  const Case cases[] = {
+      {"nothing planted", [](LockFallback&) {}, ""},
+      {"a link in the folder's place",
+       [](LockFallback& t) {
+         mkdir(t.victim_.c_str(), 0777);
+         ASSERT_EQ(symlink(t.victim_.c_str(), t.folder_.c_str()), 0);
+         t.GiveAway(t.folder_);
+       },
+       " is not a folder (a symbolic link or a file is in its place)"},
+      {"a file in the folder's place",
+       [](LockFallback& t) {
+         testsupport::WriteFile(t.folder_, "");
+         t.GiveAway(t.folder_);
+       },
+       " is not a folder (a symbolic link or a file is in its place)"},
+      {"another user's folder",
+       [](LockFallback& t) {
+         mkdir(t.folder_.c_str(), 0777);
+         chmod(t.folder_.c_str(), 0777);
+         t.GiveAway(t.folder_);
+       },
+       " belongs to another user"},
+      {"a link as the lock file in a folder left open",
+       [file](LockFallback& t) {
+         mkdir(t.folder_.c_str(), 0777);
+         chmod(t.folder_.c_str(), 0777);
+         ASSERT_EQ(symlink(t.victim_.c_str(), (t.folder_ + file).c_str()), 0);
+         t.GiveAway(t.folder_ + file);
+       },
+       "/lanscout-Voyalink.lock is a symbolic link"},
+      {"another user's lock file in a folder left open",
+       [file](LockFallback& t) {
+         mkdir(t.folder_.c_str(), 0777);
+         chmod(t.folder_.c_str(), 0777);
+         testsupport::WriteFile(t.folder_ + file, "");
+         chmod((t.folder_ + file).c_str(), 0666);
+         t.GiveAway(t.folder_ + file);
+       },
+       "/lanscout-Voyalink.lock is not a regular file of this user's own"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(victim_);
+    c.plant(*this);
+    // The planted lock file is also held, as the other user's process would.
+    int held = open((folder_ + file).c_str(), O_RDONLY | O_NOFOLLOW);
+    if (held >= 0) flock(held, LOCK_EX);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv temp("TMPDIR", tmp_.c_str());
+    HANDLE h = CreateMutexW(nullptr, TRUE, L"Voyalink");
+    if (*c.problem == '\0') {
+      ASSERT_NE(h, nullptr) << platform::MutexProblem();
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+      struct stat st;
+      ASSERT_EQ(lstat(folder_.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+      EXPECT_EQ(st.st_uid, 0u);
+      CloseHandle(h);
+    } else {
+      EXPECT_EQ(h, nullptr);
+      std::string expected = "cannot take the single-instance lock: " + folder_;
+      EXPECT_EQ(platform::MutexProblem().rfind(expected, 0), 0u) << platform::MutexProblem();
+      EXPECT_NE(platform::MutexProblem().find(c.problem), std::string::npos) << platform::MutexProblem();
+      EXPECT_EQ(platform::MutexProblem().find('\n'), std::string::npos);
+    }
+    // Nothing was made through a link.
+    EXPECT_NE(access((victim_ + file).c_str(), F_OK), 0);
+    struct stat st;
+    EXPECT_FALSE(lstat(victim_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) << "a file was made at a link's target";
+    if (held >= 0) close(held);
+  }
+}
+
+TEST_F(LockFallback, AFolderOfOursLeftOpenIsClosedAndUsed) {
+  mkdir(folder_.c_str(), 0777);
+  chmod(folder_.c_str(), 0777);
+  ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+  ScopedEnv temp("TMPDIR", tmp_.c_str());
+  HANDLE h = CreateMutexW(nullptr, TRUE, L"Voyalink");
+  ASSERT_NE(h, nullptr) << platform::MutexProblem();
+  struct stat st;
+  ASSERT_EQ(stat(folder_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(access((folder_ + "/lanscout-Voyalink.lock").c_str(), F_OK), 0);
+  CloseHandle(h);
+}
+
+TEST_F(LockFallback, ARuntimeFolderOfAnotherUserIsNotUsed) {
+  // As with `sudo -E`: the runtime folder handed down is the user's, not root's.
+  std::string runtime = dir_.path() + "/run";
+  mkdir(runtime.c_str(), 0700);
+  GiveAway(runtime);
+  ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.c_str());
+  ScopedEnv temp("TMPDIR", tmp_.c_str());
+  HANDLE h = CreateMutexW(nullptr, TRUE, L"Voyalink");
+  ASSERT_NE(h, nullptr) << platform::MutexProblem();
+  EXPECT_NE(access((runtime + "/lanscout-Voyalink.lock").c_str(), F_OK), 0);
+  EXPECT_EQ(access((folder_ + "/lanscout-Voyalink.lock").c_str(), F_OK), 0);
+  CloseHandle(h);
+}
+
+TEST_F(LockFallback, AnUnprivilegedUserMeetsRootsLink) {
+  // The other way round: root planted a link where nobody's folder goes.
+  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  std::string theirs = tmp_ + "/lanscout-" + std::to_string(other_);
+  mkdir(victim_.c_str(), 0777);
+  chmod(victim_.c_str(), 0777);
+  ASSERT_EQ(symlink(victim_.c_str(), theirs.c_str()), 0);
+  testsupport::ProcessOptions options;
+  options.env = {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", tmp_}};
+  testsupport::ProcessResult r = testsupport::RunProcess(
+      {"/usr/bin/setpriv", "--reuid=" + std::to_string(other_), "--regid=" + std::to_string(otherGroup_),
+       "--clear-groups", std::string(LANSCOUT_BINARY_DIR) + "/tests/platform/mutex_probe", "check", "Voyalink"},
+      options);
+  EXPECT_EQ(r.out, "error\n");
+  EXPECT_EQ(r.err, "cannot take the single-instance lock: " + theirs +
+                       " is not a folder (a symbolic link or a file is in its place)\n");
+  EXPECT_NE(access((victim_ + "/lanscout-Voyalink.lock").c_str(), F_OK), 0);
 }
 
 TEST(Resources, EveryListedFileIsEmbeddedByTypeAndId) {

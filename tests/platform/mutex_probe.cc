@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   HANDLE h = CreateMutexW(nullptr, TRUE, name.c_str());
   if (!h) {
     std::puts("error");
+    std::fprintf(stderr, "%s\n", platform::MutexProblem().c_str());
     return 1;
   }
   bool exists = GetLastError() == ERROR_ALREADY_EXISTS;

@@ -136,6 +136,11 @@ TEST(NetUse, DeleteCommandsByKindOfName) {
   EXPECT_EQ(NetUseDeleteCommand(L""), V{});
   EXPECT_EQ(NetUseDeleteCommand(L"-rf"), V{});
   EXPECT_EQ(NetUseDeleteCommand(L"://x"), V{});
+  // A mount point's bytes go to umount as they are; only an absolute one.
+  using B = std::vector<std::string>;
+  EXPECT_EQ(platform::UnmountCommand("/mnt/bad\xff"), (B{"umount", "/mnt/bad\xff"}));
+  EXPECT_EQ(platform::UnmountCommand("-l"), B{});
+  EXPECT_EQ(platform::UnmountCommand(""), B{});
 }
 
 // The records of the connection enumeration in a caller's buffer: every

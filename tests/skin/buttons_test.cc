@@ -85,6 +85,10 @@ class Buttons : public SkinTest {
     }
     if (state == State::Pressed || state == State::DisabledHoverPressed) hl::MouseDown(button, 5, 5);
     hl::Pump();
+    // The press gave the button the focus; the states are looked at without
+    // the focus mark on top (the main window's keyboard tests look at that).
+    if (::GetFocus() == button.m_hWnd) ::SetFocus(parent);
+    hl::Pump();
   }
   CButtonParent parent;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <set>
 #include <thread>
 
@@ -143,13 +144,13 @@ class MyStorage : public ::testing::Test {
 };
 
 TEST_F(MyStorage, DrivesOfTheDeviceAreFoundLastMountedFirst) {
-  std::vector<MappedDrive> drives = {{L"stale", L"stale"}};
+  std::vector<MappedDrive> drives = {{"stale", L"stale"}};
   FindMappedDrives(L"10.0.0.1", drives);
   ASSERT_EQ(drives.size(), 3u);
-  EXPECT_EQ(drives[0].strDrive, L"/media/long");
+  EXPECT_EQ(drives[0].strDrive, "/media/long");
   EXPECT_EQ(drives[0].strRemoteName, L"//10.0.0.1/" + std::wstring(kLongShare.begin(), kLongShare.end()));
-  EXPECT_EQ(drives[1].strDrive, L"/media/z");
-  EXPECT_EQ(drives[2].strDrive, L"/media/dev one");
+  EXPECT_EQ(drives[1].strDrive, "/media/z");
+  EXPECT_EQ(drives[2].strDrive, "/media/dev one");
   FindMappedDrives(L"10.0.0.99", drives);
   EXPECT_TRUE(drives.empty());
 }
@@ -180,6 +181,68 @@ TEST_F(MyStorage, DeletesTheDevicesDrivesOnlyThenOpensItsShare) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(starts[i].stdoutTarget, "/dev/null");
   EXPECT_EQ(starts[3].program, "xdg-open");
   EXPECT_EQ(starts[3].args, V{"smb://10.0.0.1/"});
+}
+
+TEST_F(MyStorage, MountPointsReachUmountAsTheKernelsBytes) {
+  // Under a UTF-8 locale; the mount table's escapes are decoded, and bytes
+  // the locale cannot read are kept as they are.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  struct Case {
+    const char* inTable;  // the mount point field of mountinfo
+    std::string point;    // what umount gets
+  } cases[] = {
+      {"/mnt/bad\xff", "/mnt/bad\xff"},
+      {"/mnt/esc\\377", "/mnt/esc\xff"},
+      {"/mnt/half\xc3", "/mnt/half\xc3"},
+      {"/mnt/lat\xe9n1", "/mnt/lat\xe9n1"},
+      {"/mnt/caf\xc3\xa9", "/mnt/caf\xc3\xa9"},
+      {"/mnt/a\\040b\\011c", "/mnt/a b\tc"},
+      {"/mnt/line\\012break", "/mnt/line\nbreak"},
+      {"/mnt/back\\134slash", "/mnt/back\\slash"},
+      {"/mnt/\\342\\200\\256rtl", "/mnt/\xe2\x80\xaertl"},
+  };
+  std::string table = "21 1 0:19 / / rw - ext4 /dev/sda1 rw\n";
+  int id = 40;
+  for (const Case& c : cases)
+    table += std::to_string(id++) + " 21 0:50 / " + c.inTable + " rw - cifs //10.0.0.1/s rw\n";
+  table += "99 21 0:50 / /mnt/other\xff rw - cifs //10.0.0.2/s rw\n";
+  ASSERT_TRUE(testsupport::WriteFile(dir.path() + "/mountinfo", table));
+  OpenMyStorage(L"10.0.0.1");
+  const size_t n = sizeof(cases) / sizeof(cases[0]);
+  std::vector<RecordedStart> starts = recorder.WaitForStarts(n + 1);
+  std::setlocale(LC_CTYPE, "C");
+  ASSERT_EQ(starts.size(), n + 1);
+  for (size_t i = 0; i < n; ++i) {
+    const Case& c = cases[n - 1 - i];  // last mounted first
+    EXPECT_EQ(starts[i].program, "umount") << c.inTable;
+    EXPECT_EQ(starts[i].args, std::vector<std::string>{c.point}) << c.inTable;
+  }
+  EXPECT_EQ(starts[n].program, "xdg-open");
+}
+
+TEST_F(MyStorage, ManyMountsAreDeletedInOneBatchThenTheShareOpensAfterOnePause) {
+  // 3,000 SMB mounts, 20 of them of the device, among them some of hosts
+  // that only look alike.
+  std::string table = "21 1 0:19 / / rw - ext4 /dev/sda1 rw\n";
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    bool device = i % 150 == 7;
+    std::string host = device ? "10.0.0.1" : (i % 3 ? "10.0.0.12" : "110.0.0.1");
+    std::string point = "/srv/smb/m" + std::to_string(i);
+    table += std::to_string(100 + i) + " 21 0:60 / " + point + " rw - cifs //" + host + "/share rw\n";
+    if (device) expected.insert(expected.begin(), point);
+  }
+  ASSERT_EQ(expected.size(), 20u);
+  ASSERT_TRUE(testsupport::WriteFile(dir.path() + "/mountinfo", table));
+  auto start = std::chrono::steady_clock::now();
+  OpenMyStorage(L"10.0.0.1");
+  std::vector<RecordedStart> starts = recorder.WaitForStarts(21);
+  auto opened = std::chrono::steady_clock::now();
+  ASSERT_EQ(starts.size(), 21u);
+  for (size_t i = 0; i < 20; ++i) EXPECT_EQ(starts[i].args, std::vector<std::string>{expected[i]});
+  EXPECT_EQ(starts[20].program, "xdg-open");
+  // The deletions had their pause before the share was opened.
+  EXPECT_GE(opened - start, std::chrono::milliseconds(100));
 }
 
 TEST_F(MyStorage, ADeviceWithoutConnectionsOnlyOpensItsShare) {

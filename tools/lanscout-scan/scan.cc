@@ -9,17 +9,21 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/messages.h"
 #include "support/trace.h"
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
+#include "discovery/search_diagnosis.h"
 #include "discovery/search_thread.h"
 #include "scan_output.h"
 
@@ -30,9 +34,15 @@ const char kUsage[] =
     "Finds the storage devices on the local network over both discovery protocols\n"
     "and prints them.\n"
     "\n"
-    "  --passes N          search passes, one second apart (default 1)\n"
-    "  --seconds N         seconds to listen after the last pass (default 10);\n"
-    "                      with --watch, seconds between search passes (0: one pass)\n"
+    "  --passes N          search passes, one second apart (default: the window's,\n"
+    "                      at 0, 1 and 3 s and up to 8 s after a pass whose\n"
+    "                      answers were dropped for a full receive buffer;\n"
+    "                      with --watch, one)\n"
+    "  --seconds N         seconds to listen after the last pass that is always\n"
+    "                      sent (the one at 3 s, or the last of --passes); default:\n"
+    "                      until 10 s after the first pass, as the window's\n"
+    "                      countdown; with --watch, seconds between search\n"
+    "                      passes (default 10; 0: no more passes)\n"
     "  --json              one JSON object per device and line: id, ip, host,\n"
     "                      product, vendor, firmware, extra, type\n"
     "  --watch             keep running; print one line per added, changed or\n"
@@ -40,7 +50,8 @@ const char kUsage[] =
     "  --trace FILE        append the discovery trace to FILE (its lines also go to\n"
     "                      standard output)\n"
     "  --receive-buffer N  receive buffer of each search socket in bytes\n"
-    "                      (default 1048576; 0 keeps the system default)\n"
+    "                      (default: the largest the system allows; 0 keeps the\n"
+    "                      system default)\n"
     "  --help              show this text\n"
     "  --version           show the version\n"
     "\n"
@@ -48,21 +59,36 @@ const char kUsage[] =
     "cap_net_bind_service; without it only the multicast search runs.\n"
     "Exit status: 0 done, 2 bad arguments.\n";
 
+// How long the default run listens, counted from its first pass: the
+// window's countdown.
+constexpr double kDefaultRunSeconds = 10;
+
 struct Options {
-  int passes = 1;
-  double seconds = 10;
+  int passes = 0;       // 0: the window's passes (SearchPassDue)
+  double seconds = -1;  // -1: until kDefaultRunSeconds after the first pass
   bool json = false;
   bool watch = false;
   std::string trace;
-  long receiveBuffer = SEARCH_DEFAULT_RECEIVE_BUFFER;
+  long receiveBuffer = SEARCH_RECEIVE_BUFFER_AUTO;
 };
 
 std::atomic<bool> g_interrupted{false};
 sigset_t g_stopSignals;
 
 [[noreturn]] void BadArguments(const std::string& message) {
-  std::fprintf(stderr, "lanscout-scan: %s (try --help)\n", message.c_str());
+  std::fprintf(stderr, "lanscout-scan: %s %s\n", message.c_str(), Tr("(try --help)"));
   std::exit(2);
+}
+
+// `format` (translated) with its one %s filled in.
+std::string Say(const char* format, const std::string& value) {
+  const char* f = TrFormat(format);
+  int n = std::snprintf(nullptr, 0, f, value.c_str());
+  if (n < 0) return format;
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(&out[0], out.size(), f, value.c_str());
+  out.resize(static_cast<size_t>(n));
+  return out;
 }
 
 bool ParseNumber(const char* text, double max, double& out) {
@@ -88,11 +114,11 @@ Options ParseArguments(int argc, char** argv) {
     }
     auto next = [&]() -> std::string {
       if (hasValue) return value;
-      if (i + 1 >= argc) BadArguments("option " + arg + " needs a value");
+      if (i + 1 >= argc) BadArguments(Say("option %s needs a value", arg));
       return argv[++i];
     };
     auto noValue = [&] {
-      if (hasValue) BadArguments("option " + arg + " takes no value");
+      if (hasValue) BadArguments(Say("option %s takes no value", arg));
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
@@ -110,26 +136,26 @@ Options ParseArguments(int argc, char** argv) {
       std::string v = next();
       double n = 0;
       if (!ParseNumber(v.c_str(), 1000, n) || n < 1 || n != static_cast<int>(n)) {
-        BadArguments("--passes needs a whole number from 1 to 1000, not '" + v + "'");
+        BadArguments(Say("--passes needs a whole number from 1 to 1000, not '%s'", v));
       }
       options.passes = static_cast<int>(n);
     } else if (arg == "--seconds") {
       std::string v = next();
       if (!ParseNumber(v.c_str(), 86400, options.seconds)) {
-        BadArguments("--seconds needs a number of seconds from 0 to 86400, not '" + v + "'");
+        BadArguments(Say("--seconds needs a number of seconds from 0 to 86400, not '%s'", v));
       }
     } else if (arg == "--trace") {
       options.trace = next();
-      if (options.trace.empty() || options.trace.size() > 4095) BadArguments("--trace needs a file name");
+      if (options.trace.empty() || options.trace.size() > 4095) BadArguments(Tr("--trace needs a file name"));
     } else if (arg == "--receive-buffer") {
       std::string v = next();
       double n = 0;
       if (!ParseNumber(v.c_str(), 1 << 30, n) || n != static_cast<long>(n)) {
-        BadArguments("--receive-buffer needs a number of bytes up to 1073741824, not '" + v + "'");
+        BadArguments(Say("--receive-buffer needs a number of bytes up to 1073741824, not '%s'", v));
       }
       options.receiveBuffer = static_cast<long>(n);
     } else {
-      BadArguments("unknown argument '" + std::string(argv[i]) + "'");
+      BadArguments(Say("unknown argument '%s'", argv[i]));
     }
   }
   return options;
@@ -162,9 +188,61 @@ void Print(const std::string& text) {
   std::fflush(stdout);
 }
 
+// The passes of one search. By default those of the window: one at once,
+// then at the whole seconds SearchPassDue names; with --passes N, N passes
+// one second apart.
+class SearchSchedule {
+ public:
+  explicit SearchSchedule(int passes) : passes_(passes) {}
+  // Sends the first pass.
+  void Start() {
+    start_ = std::chrono::steady_clock::now();
+    second_ = 0;
+    RefreshSearch();
+  }
+  // Sends the passes that are due by now.
+  void Poll() {
+    while (second_ < LastSecond() && Elapsed() >= second_ + 1) {
+      ++second_;
+      if (passes_ > 0 || SearchPassDue(second_)) RefreshSearch();
+    }
+  }
+  double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  // The second of the last pass that is always sent.
+  int LastFixedSecond() const { return passes_ > 0 ? passes_ - 1 : kSearchPassSeconds[std::size(kSearchPassSeconds) - 1]; }
+
+ private:
+  int LastSecond() const { return passes_ > 0 ? passes_ - 1 : kSearchLastRetrySecond; }
+
+  int passes_;
+  int second_ = 0;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// One search: its passes, then listening until `listen` seconds after its
+// last fixed pass (passes still due meanwhile are sent); false when
+// interrupted.
+bool Search(SearchSchedule& schedule, double listen) {
+  schedule.Start();
+  const double end = schedule.LastFixedSecond() + listen;
+  for (;;) {
+    double now = schedule.Elapsed();
+    if (now >= end) return !g_interrupted;
+    double nextSecond = std::floor(now) + 1;
+    if (!Wait(std::min(nextSecond, end) - now)) return false;
+    schedule.Poll();
+  }
+}
+
+// Prints the changes of the store until interrupted, searching again with
+// one pass every `interval` seconds (0: never). The watch itself searches
+// again, so its searches are single passes.
 void Watch(const Options& options) {
+  const double interval = options.seconds >= 0 ? options.seconds : kDefaultRunSeconds;
   std::vector<SearchDeviceInfo> shown;
-  auto nextPass = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
+  auto nextPass = std::chrono::steady_clock::now() + std::chrono::duration<double>(interval);
   while (!g_interrupted) {
     std::vector<SearchDeviceInfo> now = GetDeviceStore().Snapshot();
     for (const DeviceChange& change : DiffDevices(shown, now)) {
@@ -176,9 +254,9 @@ void Watch(const Options& options) {
     }
     shown = std::move(now);
     // Later passes keep the list: a device stays until it says farewell.
-    if (options.seconds > 0 && std::chrono::steady_clock::now() >= nextPass) {
+    if (interval > 0 && std::chrono::steady_clock::now() >= nextPass) {
       RefreshSearch();
-      nextPass = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
+      nextPass = std::chrono::steady_clock::now() + std::chrono::duration<double>(interval);
     }
     Wait(0.1);
   }
@@ -204,22 +282,32 @@ int main(int argc, char** argv) {
   if (!options.trace.empty()) EnableLog(options.trace.c_str());
 
   if (options.watch && !options.json) {
-    Print(Clock() + "  watching for devices; Ctrl-C ends\n");
+    Print(Clock() + "  " + Tr("watching for devices; Ctrl-C ends") + "\n");
   }
   GetDeviceStore().ClearDevices();
-  RefreshSearch();
-  for (int pass = 2; pass <= options.passes && Wait(1.0); ++pass) RefreshSearch();
+  BeginSearchDiagnosis();
+  SearchSchedule schedule(options.passes);
 
   int status = 0;
   if (options.watch) {
+    RefreshSearch();
+    for (int pass = 2; pass <= options.passes && Wait(1.0); ++pass) RefreshSearch();
     Watch(options);
   } else {
-    if (!Wait(options.seconds)) status = 130;
+    const double listen = options.seconds >= 0 ? options.seconds
+                                               : std::max(0.0, kDefaultRunSeconds - schedule.LastFixedSecond());
+    if (!Search(schedule, listen)) status = 130;
     std::vector<SearchDeviceInfo> devices = GetDeviceStore().Snapshot();
     if (options.json) {
       for (const SearchDeviceInfo& d : devices) Print(FormatJson(d) + "\n");
     } else {
       Print(FormatTable(devices));
+    }
+    // No device is a result, not an error: the status stays 0, and stderr
+    // says why, as the window does in its empty list.
+    if (devices.empty() && status == 0) {
+      std::string why = DiagnosisText(DiagnoseEmptySearch(CollectSearchFacts()));
+      if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     }
   }
   ShutdownSearch();

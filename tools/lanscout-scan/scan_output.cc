@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
@@ -27,12 +28,37 @@ size_t DisplayWidth(const std::wstring& text) {
 }
 
 // Device texts come from the network: no control character reaches the
-// terminal.
+// terminal, and no direction control reorders what it shows.
 std::wstring Printable(std::wstring text) {
   for (wchar_t& c : text) {
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) c = L'?';
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || IsDirectionControl(c)) c = L'?';
   }
   return text;
+}
+
+// The UTF-8 forms of the direction controls written as JSON escapes
+// ("\u202e"), so that a JSON line shown as it is reads as what it holds.
+// UTF-8 never has one character's bytes inside another's, so a match is
+// always a whole character, and outside strings JSON has only ASCII.
+std::string EscapeDirectionControls(const std::string& json) {
+  std::string out;
+  out.reserve(json.size());
+  for (size_t i = 0; i < json.size();) {
+    unsigned char c = static_cast<unsigned char>(json[i]);
+    size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (length > json.size() - i) length = json.size() - i;
+    // Every direction control starts with 0xD8 (U+061C) or 0xE2.
+    std::wstring character = (c == 0xD8 || c == 0xE2) ? Utf8ToWide(json.substr(i, length)) : std::wstring();
+    if (character.size() == 1 && IsDirectionControl(character[0])) {
+      char escape[16];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(character[0]));
+      out += escape;
+    } else {
+      out.append(json, i, length);
+    }
+    i += length;
+  }
+  return out;
 }
 
 std::string Narrow(const std::wstring& text) { return WideToAnsi(text); }
@@ -77,7 +103,7 @@ std::string FormatJson(const SearchDeviceInfo& d, const char* event) {
   j["firmware"] = utf8(d.szFirmware);
   j["extra"] = utf8(d.szExtra);
   j["type"] = d.nType;
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return EscapeDirectionControls(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::vector<DeviceChange> DiffDevices(const std::vector<SearchDeviceInfo>& before,

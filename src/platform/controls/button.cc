@@ -238,7 +238,9 @@ LRESULT Repaint(const Msg& m) {
 
 LRESULT OnGetDlgCode(const Msg& m) {
   UINT type = TypeOf(m.hwnd);
-  if (type == BS_PUSHBUTTON || type == BS_USERBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+  // An owner-drawn button is a push button that its owner paints: Enter
+  // presses it when it has the focus, as it does a plain one.
+  if (type == BS_PUSHBUTTON || type == BS_USERBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
   if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
   if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
   if (type == BS_GROUPBOX) return DLGC_STATIC;

@@ -399,6 +399,18 @@ typedef NMLVKEYDOWN* LPNMLVKEYDOWN;
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_ITEMACTIVATE (LVN_FIRST - 14)
 #define LVN_KEYDOWN (LVN_FIRST - 55)
+// Asked by a report list with no rows each time it paints: a parent that
+// returns TRUE has put a text for the empty area into szMarkup (plain text:
+// no link markup is read), drawn in the list's font and text colour,
+// wrapped at the list's width, centred with EMF_CENTERED.
+#define LVN_GETEMPTYMARKUP (LVN_FIRST - 87)
+#define EMF_CENTERED 0x00000001
+#define L_MAX_URL_LENGTH (2048 + 32 + 4)
+struct NMLVEMPTYMARKUP {
+  NMHDR hdr;
+  DWORD dwFlags;
+  WCHAR szMarkup[L_MAX_URL_LENGTH];
+};
 
 // ---- tooltip ----------------------------------------------------------------------------
 #define TTS_ALWAYSTIP 0x01

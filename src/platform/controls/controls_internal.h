@@ -116,7 +116,6 @@ constexpr COLORREF kGrayText = RGB(160, 168, 179);
 constexpr COLORREF kGrid = RGB(228, 232, 238);
 constexpr COLORREF kSelection = RGB(207, 227, 248);
 constexpr COLORREF kSelectionInactive = RGB(227, 233, 241);
-constexpr COLORREF kFocusOutline = RGB(127, 176, 230);
 
 constexpr COLORREF kHeaderFace = RGB(244, 246, 249);
 constexpr COLORREF kHeaderHot = RGB(236, 240, 245);

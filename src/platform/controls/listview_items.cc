@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/ui/accessibility.h"
 #include "platform/controls/listview_internal.h"
 #include "platform/kernel/textconv.h"
 
@@ -20,6 +21,8 @@ void NotifyChanged(HWND hwnd, ListView* lv, int i, UINT oldState, UINT newState)
   nm.uOldState = oldState;
   nm.uChanged = LVIF_STATE;
   nm.lParam = ValidRow(lv, i) ? lv->rows[static_cast<size_t>(i)].lParam : 0;
+  if ((oldState ^ newState) & LVIS_SELECTED) NotifyAccessibility(AccessibleEvent::kListSelection, hwnd, i);
+  if ((newState & ~oldState) & LVIS_FOCUSED) NotifyAccessibility(AccessibleEvent::kListFocusRow, hwnd, i);
   Notify(hwnd, LVN_ITEMCHANGED, &nm.hdr);
 }
 
@@ -89,8 +92,11 @@ void SetRowState(HWND hwnd, ListView* lv, int i, UINT state, UINT mask) {
     int previous = lv->focus;
     lv->focus = i;
     if (ValidRow(lv, previous) && previous != i) SetRowState(hwnd, lv, previous, 0, LVIS_FOCUSED);
+    // Without a focused row the focus mark rings the whole row area.
+    if (!ValidRow(lv, previous)) InvalidateRows(hwnd, lv);
   } else if (!(now & LVIS_FOCUSED) && (old & LVIS_FOCUSED) && lv->focus == i) {
     lv->focus = -1;
+    InvalidateRows(hwnd, lv);
   }
   if ((now & LVIS_SELECTED) && !(old & LVIS_SELECTED) && SingleSel(hwnd)) {
     for (int j = 0; j < Count(lv); ++j)
@@ -233,6 +239,7 @@ int InsertRow(HWND hwnd, ListView* lv, const LVITEMW* item) {
   if (lv->mark >= at) ++lv->mark;
   Layout(hwnd, lv, false);
   InvalidateRows(hwnd, lv);
+  NotifyAccessibility(AccessibleEvent::kListRows, hwnd);
   NMLISTVIEW nm{};
   nm.iItem = at;
   nm.lParam = lv->rows[static_cast<size_t>(at)].lParam;
@@ -256,6 +263,7 @@ BOOL DeleteRow(HWND hwnd, ListView* lv, int i) {
   else if (lv->mark > i) --lv->mark;
   Layout(hwnd, lv, false);
   InvalidateRows(hwnd, lv);
+  NotifyAccessibility(AccessibleEvent::kListRows, hwnd);
   return TRUE;
 }
 
@@ -269,6 +277,7 @@ BOOL DeleteAll(HWND hwnd, ListView* lv) {
   lv->top = 0;
   Layout(hwnd, lv, false);
   InvalidateRows(hwnd, lv);
+  NotifyAccessibility(AccessibleEvent::kListRows, hwnd);
   return TRUE;
 }
 
@@ -380,6 +389,7 @@ BOOL SetItem(HWND hwnd, ListView* lv, const LVITEMW* item) {
   if (item->mask & LVIF_IMAGE) r.image = item->iImage;
   if (item->mask & LVIF_INDENT) r.indent = item->iIndent;
   InvalidateRow(hwnd, lv, item->iItem);
+  if (item->mask & LVIF_TEXT) NotifyAccessibility(AccessibleEvent::kListRows, hwnd);
   if (item->mask & LVIF_STATE) SetRowState(hwnd, lv, item->iItem, item->state, item->stateMask);
   return TRUE;
 }

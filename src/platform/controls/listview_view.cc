@@ -230,6 +230,20 @@ BOOL ItemRect(HWND hwnd, const ListView* lv, int row, int sub, int code, RECT* o
 
 // ---- painting ---------------------------------------------------------------------------------------
 
+// The parent's text for an empty list, wrapped inside the row area less the
+// cell padding, from the top; nothing when the parent does not answer.
+void DrawEmptyMarkup(HWND hwnd, const ListView* lv, HDC dc) {
+  NMLVEMPTYMARKUP markup{};
+  if (!Notify(hwnd, LVN_GETEMPTYMARKUP, &markup.hdr)) return;
+  markup.szMarkup[L_MAX_URL_LENGTH - 1] = L'\0';
+  RECT t = lv->area;
+  InflateRect(&t, -kCellPad, 0);
+  t.top += kCellPad;
+  if (t.right <= t.left || t.bottom <= t.top) return;
+  UINT align = (markup.dwFlags & EMF_CENTERED) ? DT_CENTER : DT_LEFT;
+  ::DrawTextW(dc, markup.szMarkup, -1, &t, align | DT_WORDBREAK | DT_NOPREFIX);
+}
+
 void Paint(HWND hwnd, ListView* lv, HDC dc, const RECT& dirty) {
   RECT c;
   GetClientRect(hwnd, &c);
@@ -249,6 +263,7 @@ void Paint(HWND hwnd, ListView* lv, HDC dc, const RECT& dirty) {
   SetBkMode(dc, TRANSPARENT);
   COLORREF text = !enabled ? look::kGrayText : lv->textColor == CLR_DEFAULT ? look::kText : lv->textColor;
   SetTextColor(dc, text);
+  if (Count(lv) == 0) DrawEmptyMarkup(hwnd, lv, dc);
   bool focused = GetFocus() == hwnd;
   bool fullRow = (lv->exStyle & LVS_EX_FULLROWSELECT) != 0;
   bool grid = (lv->exStyle & LVS_EX_GRIDLINES) != 0;
@@ -306,7 +321,14 @@ void Paint(HWND hwnd, ListView* lv, HDC dc, const RECT& dirty) {
                   align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
     if (grid) HLine(dc, x0, x0 + totalW, y + lv->rowHeight - 1, look::kGrid);
-    if ((row.state & LVIS_FOCUSED) && focused) RoundRect(dc, marked, 0, CLR_NONE, look::kFocusOutline);
+    if ((row.state & LVIS_FOCUSED) && focused) DottedOutline(dc, marked, text);
+  }
+  // The focus mark of a list with the focus but no focused row (an empty
+  // one, say): the row area's inner edge, so that the focus never hides.
+  if (focused && !ValidRow(lv, lv->focus)) {
+    RECT ring = lv->area;
+    InflateRect(&ring, -1, -1);
+    DottedOutline(dc, ring, text);
   }
   if (grid && !ownerDraw) {
     int bottom = std::min<int>(lv->area.bottom, lv->area.top + (Count(lv) - lv->top) * lv->rowHeight);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -15,20 +16,86 @@
 
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
+thread_local std::string t_mutexProblem;
 
-// Where lock files live: the per-user runtime folder, else the temp folder
-// with the user id in the name so that users do not block each other.
-std::string LockFilePath(const std::string& name) {
+// A lock file that could not be opened safely: why, as one line.
+struct LockProblem {
+  std::string text;
+  int err = 0;  // errno behind it, 0 when a check refused it
+};
+
+std::string Reason(const std::string& path, int err) { return path + ": " + std::strerror(err); }
+
+// An open folder for lock files: the per-user runtime folder when it is a
+// folder of this user's own; else a folder of the user's own in the temp
+// folder, made 0700 on first use. A link in its place, a folder of another
+// user, or anything but a folder is refused, never followed or taken over.
+bool OpenLockFolder(std::string& dir, int& fd, LockProblem& problem) {
+  const uid_t me = geteuid();
+  struct stat st;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') {
+    fd = open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == me) {
+      dir = runtime;
+      return true;
+    }
+    if (fd >= 0) close(fd);
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  dir = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/lanscout-" + std::to_string(me);
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    problem = {Reason(dir, errno), errno};
+    return false;
+  }
+  fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    bool notFolder = err == ELOOP || err == ENOTDIR;
+    problem = {notFolder ? dir + " is not a folder (a symbolic link or a file is in its place)" : Reason(dir, err),
+               err};
+    return false;
+  }
+  if (fstat(fd, &st) != 0 || st.st_uid != me) {
+    problem = {dir + " belongs to another user", EACCES};
+    close(fd);
+    return false;
+  }
+  // Ours, but open to others: close it before anything is made in it.
+  if ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) {
+    problem = {Reason(dir, errno), errno};
+    close(fd);
+    return false;
+  }
+  return true;
+}
+
+// Opens (creating it when missing) the lock file `name` in the lock folder.
+// Never follows a link; only a regular file of this user's own is taken.
+int OpenLockFile(const std::string& name, LockProblem& problem) {
+  std::string dir;
+  int dirFd = -1;
+  if (!OpenLockFolder(dir, dirFd, problem)) return -1;
   std::string safe;
   for (unsigned char c : name) safe += (c == '/' || c < 0x20) ? '_' : static_cast<char>(c);
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string file = "lanscout-" + safe + ".lock";
+  const std::string path = dir + "/" + file;
+  int fd = openat(dirFd, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  int err = errno;
+  close(dirFd);
+  if (fd < 0) {
+    problem = {err == ELOOP ? path + " is a symbolic link" : Reason(path, err), err};
+    return -1;
+  }
   struct stat st;
-  if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
-    return std::string(runtime) + "/lanscout-" + safe + ".lock";
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-  return dir + "/lanscout-" + std::to_string(getuid()) + "-" + safe + ".lock";
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    problem = {path + " is not a regular file of this user's own", EACCES};
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
+
 }  // namespace
 
 struct KernelObject {
@@ -55,10 +122,12 @@ void SetLastErrorFromErrno(int err) {
 }
 
 HANDLE CreateMutexW(void*, BOOL, LPCWSTR name) {
-  std::string path = LockFilePath(name ? WideToAnsi(name) : std::string("anonymous"));
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  t_mutexProblem.clear();
+  LockProblem problem;
+  int fd = OpenLockFile(name ? WideToAnsi(name) : std::string("anonymous"), problem);
   if (fd < 0) {
-    SetLastErrorFromErrno(errno);
+    t_mutexProblem = "cannot take the single-instance lock: " + problem.text;
+    SetLastErrorFromErrno(problem.err);
     return nullptr;
   }
   int rc;
@@ -67,6 +136,7 @@ HANDLE CreateMutexW(void*, BOOL, LPCWSTR name) {
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
     if (errno != EWOULDBLOCK) {
+      t_mutexProblem = "cannot take the single-instance lock: " + std::string(std::strerror(errno));
       SetLastErrorFromErrno(errno);
       close(fd);
       return nullptr;
@@ -79,6 +149,8 @@ HANDLE CreateMutexW(void*, BOOL, LPCWSTR name) {
   SetLastError(ERROR_SUCCESS);
   return new KernelObject{fd};
 }
+
+std::string platform::MutexProblem() { return t_mutexProblem; }
 
 BOOL CloseHandle(HANDLE handle) {
   if (!handle) {

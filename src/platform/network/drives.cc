@@ -39,6 +39,20 @@ void SetMountInfoPath(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_pathLock);
   g_mountInfoPath = path;
 }
+
+bool ReadNetworkDrives(std::vector<NetworkDrive>& drives) {
+  drives.clear();
+  std::vector<MountEntry> mounts;
+  if (!ReadMountTable(mounts)) return false;
+  for (MountEntry& m : TopmostNetworkMounts(mounts)) drives.push_back({std::move(m.mountPoint), std::move(m.source)});
+  return true;
+}
+
+std::vector<std::string> UnmountCommand(const std::string& mountPoint) {
+  if (mountPoint.empty() || mountPoint[0] != '/') return {};
+  return {"umount", mountPoint};
+}
+
 }  // namespace platform
 
 DWORD GetLogicalDriveStringsW(DWORD length, LPWSTR buffer) {

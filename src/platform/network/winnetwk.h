@@ -85,4 +85,24 @@ namespace platform {
 // Reads the mount table from `path` instead of /proc/self/mountinfo (tests);
 // an empty path goes back to the real one.
 void SetMountInfoPath(const std::string& path);
+
+// One drive mapping with its remote name, as the kernel has them: the mount
+// point is the kernel's bytes with its octal escapes decoded, whatever the
+// locale makes of them ("/mnt/bad\377" stays 9 bytes ending in 0xFF), so
+// that it can be handed back to umount exactly.
+struct NetworkDrive {
+  std::string mountPoint;
+  std::string remoteName;  // "//host/share"
+};
+
+// The drives of GetLogicalDriveStringsW with their remote names, from a
+// single read of the mount table (a table of thousands of mounts is read
+// and parsed once, not once per drive). False, with nothing, when the
+// table can not be read.
+bool ReadNetworkDrives(std::vector<NetworkDrive>& drives);
+
+// The command that deletes the drive mapping at `mountPoint` without
+// asking: "umount" and the mount point's bytes unchanged. Empty for a mount
+// point that is not absolute.
+std::vector<std::string> UnmountCommand(const std::string& mountPoint);
 }  // namespace platform

@@ -117,8 +117,12 @@ LRESULT OnActivate(WindowImpl* w, WPARAM state) {
   if (LOWORD(state) == WA_INACTIVE || w->iconic || !w->top) return 0;
   UiState& ui = Ui();
   if (!ui.focus || !InSubtree(w, ui.focus)) {
+    // The window that had the focus gets it back, unless it has been
+    // disabled or hidden meanwhile: then the window itself (a dialog hands
+    // it on to its first tab stop).
     HWND restore = w->top->lastFocus;
-    SetFocus(restore && InSubtree(w, restore) ? restore : w->handle);
+    WindowImpl* r = restore && InSubtree(w, restore) ? W(restore) : nullptr;
+    SetFocus(r && r->Enabled() && IsWindowVisible(restore) ? restore : w->handle);
   }
   return 0;
 }

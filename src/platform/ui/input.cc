@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/ui_state.h"
@@ -437,6 +438,7 @@ HWND SetFocus(HWND hwnd) {
     if (top->top) top->top->lastFocus = hwnd;
     CallProc(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   }
+  if (ui.focus == hwnd) NotifyAccessibility(AccessibleEvent::kFocus, hwnd);
   return old;
 }
 

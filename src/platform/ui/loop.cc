@@ -23,6 +23,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/input.h"
 #include "platform/ui/loop.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/objects.h"
 #include "platform/ui/window_registry.h"
 
@@ -108,6 +109,12 @@ void WaitForWork(int64_t timeoutMs) {
   std::vector<pollfd> pfds;
   for (int fd : fds) pfds.push_back(pollfd{fd, POLLIN, 0});
   int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX));
+  LoopSource* source = CurrentLoopSource();
+  size_t own = pfds.size();
+  if (source) {
+    int limit = source->Prepare(pfds);
+    if (limit >= 0 && (timeout < 0 || limit < timeout)) timeout = limit;
+  }
   // A headless run whose loop waits with nothing that could wake it is a
   // test that forgot a step: it ends instead of hanging.
   bool guarded = b && b->IsHeadless() && timeout < 0;
@@ -118,6 +125,7 @@ void WaitForWork(int64_t timeoutMs) {
   ++ui.waits;
   int rc = poll(pfds.data(), pfds.size(), timeout);
   ++ui.wakeups;
+  if (source) source->Dispatch(pfds.data() + own, pfds.size() - own);
   if (rc == 0 && guarded) {
     std::fputs("headless: the message loop waits with nothing to wake it; ending\n", stderr);
     std::fflush(stderr);

@@ -1,5 +1,5 @@
 // Anti-aliased shapes on a device context: rounded rectangles, ellipses,
-// chevrons and check marks.
+// chevrons and check marks; the dotted focus outline.
 #include "platform/ui/shapes.h"
 
 #include <algorithm>
@@ -98,6 +98,28 @@ void CheckMark(HDC dc, const RECT& rc, COLORREF color) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
+  cairo_destroy(cr);
+}
+
+void DottedOutline(HDC dc, const RECT& rc, COLORREF color) {
+  int w = rc.right - rc.left, h = rc.bottom - rc.top;
+  if (w <= 0 || h <= 0) return;
+  cairo_t* cr = DcBeginDraw(dc);
+  if (!cr) return;
+  // Round the ring clockwise from the top-left corner, a dot on every
+  // other pixel, so that the dots alternate evenly around the corners.
+  int step = 0;
+  auto dot = [&](int x, int y) {
+    if (step++ % 2 == 0) cairo_rectangle(cr, x, y, 1, 1);
+  };
+  for (int x = rc.left; x < rc.right; ++x) dot(x, rc.top);
+  for (int y = rc.top + 1; y < rc.bottom; ++y) dot(rc.right - 1, y);
+  if (h > 1)
+    for (int x = rc.right - 2; x >= rc.left; --x) dot(x, rc.bottom - 1);
+  if (w > 1)
+    for (int y = rc.bottom - 2; y > rc.top; --y) dot(rc.left, y);
+  SetSourceColorRef(cr, color);
+  cairo_fill(cr);
   cairo_destroy(cr);
 }
 

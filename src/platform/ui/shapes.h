@@ -17,5 +17,9 @@ void Ellipse(HDC dc, const RECT& rect, COLORREF fill, COLORREF border);
 void Chevron(HDC dc, const RECT& rect, int direction, COLORREF color);
 // A check mark inside `rect`.
 void CheckMark(HDC dc, const RECT& rect, COLORREF color);
+// The keyboard focus mark: a one-pixel dotted outline on the edge pixels
+// of `rect`, every other pixel in `color` starting at the top-left
+// corner, the gaps untouched (unlike DrawFocusRect, which inverts).
+void DottedOutline(HDC dc, const RECT& rect, COLORREF color);
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <cwctype>
 
 #include "platform/kernel/textconv.h"
-#include "platform/ui/backend.h"
 #include "platform/ui/desktop_windows.h"
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/ui_state.h"

@@ -4,6 +4,7 @@
 // graveyard until no window procedure runs).
 #include <algorithm>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/input.h"
 #include "platform/ui/loop.h"
@@ -216,6 +217,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     InvalidateImpl(w, nullptr, true);
     InvalidateFrame(w);
   }
+  if (W(hwnd)) NotifyAccessibility(AccessibleEvent::kCreated, hwnd);
   if (showTop) ShowWindow(hwnd, SW_SHOW);
   return W(hwnd) ? hwnd : nullptr;
 }
@@ -275,6 +277,7 @@ void SendNcDestroy(WindowImpl* w) {
     if (WindowImpl* c = W(k)) SendNcDestroy(c);
   if (w->destroyed) return;
   CallProc(w, WM_NCDESTROY, 0, 0);
+  NotifyAccessibility(AccessibleEvent::kDestroyed, w->handle);
   Bury(w);
 }
 

@@ -3,6 +3,7 @@
 // bytes, a dialog's slots), properties, and the window's text.
 #include <cstring>
 
+#include "platform/ui/accessibility.h"
 #include "platform/kernel/textconv.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/desktop_windows.h"
@@ -151,6 +152,7 @@ namespace platform {
 void SetWindowTextImpl(WindowImpl* w, const std::wstring& text) {
   if (w->text == text) return;
   w->text = text;
+  NotifyAccessibility(AccessibleEvent::kNameChanged, w->handle);
   if (w->top) {
     if (w->top->native) w->top->native->SetTitle(text);
     RegistryUpdate(w);

@@ -88,6 +88,7 @@ struct WindowImpl {
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
   std::unique_ptr<TopLevelState> top;
+  uint8_t accessibleRole = 0;  // AccessibleRole (accessibility.h)
 
   bool IsTopLevel() const { return parent == nullptr; }
   bool Visible() const { return (style & WS_VISIBLE) != 0; }

@@ -2,6 +2,7 @@
 // built on it), the z-order and activation.
 #include <algorithm>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/input.h"
 #include "platform/ui/paint.h"
@@ -90,6 +91,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (ui.focus && InSubtree(w, ui.focus)) SetFocus(nullptr);
   }
   if (W(hwnd)) CallProc(w, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  if (W(hwnd)) NotifyAccessibility(AccessibleEvent::kStateChanged, hwnd);
   return wasDisabled;
 }
 
@@ -122,6 +124,7 @@ void Activate(WindowImpl* top, bool fromDisplay) {
   HWND old = ui.active;
   if (WindowImpl* o = W(old)) Deactivate(o);
   ui.active = hwnd;
+  NotifyAccessibility(AccessibleEvent::kActivated, hwnd);
   CallProc(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
 }
 
@@ -133,6 +136,7 @@ void Deactivate(WindowImpl* top) {
     SetFocus(nullptr);
   }
   ui.active = nullptr;
+  NotifyAccessibility(AccessibleEvent::kDeactivated, top->handle);
   if (!top->destroyed) CallProc(top, WM_ACTIVATE, WA_INACTIVE, 0);
 }
 
@@ -236,6 +240,7 @@ BOOL SetWindowPosImpl(WindowImpl* w, HWND insertAfter, int x, int y, int cx, int
     InvalidateFrame(w);
   }
 
+  if (show || hide) NotifyAccessibility(AccessibleEvent::kStateChanged, hwnd);
   if (w->top && show && !(pos.flags & SWP_NOACTIVATE)) Activate(w, fromDisplay);
   if (w->top && hide && Ui().active == hwnd) Deactivate(w);
   if (w->top && zChanged && !show && !(pos.flags & SWP_NOACTIVATE) && w->Visible()) Activate(w, fromDisplay);
