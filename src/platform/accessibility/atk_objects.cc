@@ -17,6 +17,7 @@
 
 #include "platform/controls/commctrl.h"
 #include "platform/kernel/textconv.h"
+#include "platform/ui/display_scale.h"
 #include "platform/ui/winuser.h"
 
 namespace platform {
@@ -169,9 +170,10 @@ RECT CellScreenRect(HWND list, int row, int column) {
 // ---- shared pieces -----------------------------------------------------------------------
 
 void SetExtents(const RECT& screen, HWND top, gint* x, gint* y, gint* width, gint* height, AtkCoordType type) {
-  RECT r = screen;
+  // A screen reader and a magnifier count display pixels.
+  RECT r = platform::ToDevice(screen);
   if (type != ATK_XY_SCREEN && top) {
-    RECT t = ScreenRect(top);
+    RECT t = platform::ToDevice(ScreenRect(top));
     OffsetRect(&r, -t.left, -t.top);
   }
   if (x) *x = r.left;
