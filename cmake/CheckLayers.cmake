@@ -4,14 +4,16 @@
 #
 #   layer 0  platform/kernel
 #   layer 1  support
-#   layer 2  platform/ui, platform/drivers, platform/controls, platform/network
+#   layer 2  platform/ui, platform/drivers, platform/controls, platform/network,
+#            platform/accessibility
 #   layer 3  discovery, layout
 #   layer 4  skin
 #   layer 5  storage, mainwindow
 #   layer 6  app
 #
-# Sideways, within a layer: the drivers and the controls build on the window
-# layer, and the main window's action uses My Storage. Nothing else: the
+# Sideways, within a layer: the drivers, the controls and the accessibility
+# bridge build on the window layer (the bridge also describes the controls),
+# and the main window's action uses My Storage. Nothing else: the
 # window layer knows no driver, My Storage no main window.
 #
 #   cmake -DSOURCE_DIR=<checkout> -P cmake/CheckLayers.cmake
@@ -23,8 +25,10 @@ endif()
 set(layers
   "platform/kernel=0" "support=1"
   "platform/ui=2" "platform/drivers=2" "platform/controls=2" "platform/network=2"
+  "platform/accessibility=2"
   "discovery=3" "layout=3" "skin=4" "storage=5" "mainwindow=5" "app=6")
-set(sideways "platform/drivers>platform/ui" "platform/controls>platform/ui" "mainwindow>storage")
+set(sideways "platform/drivers>platform/ui" "platform/controls>platform/ui" "platform/accessibility>platform/ui"
+  "platform/accessibility>platform/controls" "mainwindow>storage")
 
 # The layer of a library, or "" when it is in none.
 function(rank_of lib out)

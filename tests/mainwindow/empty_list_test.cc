@@ -52,10 +52,15 @@ Ink ListInk(CLanscoutDlg& dlg) {
   list->GetClientRect(&client);
   CRect header;
   list->GetHeaderCtrl()->GetWindowRect(&header);
+  // The focus ring an empty list with the focus draws (its rows area inset
+  // by one pixel, in the text colour) is not text.
+  auto onFocusRing = [&](int x, int y) {
+    return x == 1 || x == client.right - 2 || y == header.Height() + 1 || y == client.bottom - 2;
+  };
   Ink ink;
   for (int y = header.Height(); y < client.bottom; ++y)
     for (int x = 0; x < client.right; ++x)
-      if (Near(hl::ScreenPixel(*list, x, y), kListText)) {
+      if (!onFocusRing(x, y) && Near(hl::ScreenPixel(*list, x, y), kListText)) {
         ++ink.pixels;
         ink.right = std::max(ink.right, x);
         ink.bottom = std::max(ink.bottom, y);
