@@ -3,12 +3,14 @@
 // middle one selected and the countdown at 7. The pictures go to
 // <build>/tests/mainwindow/window-<language>.png (docs/ holds copies); each
 // is checked at points that only a finished window shows. At scale 1 the
-// English window is docs/window-en.png pixel for pixel; at scale 2 it is
+// English window is the unscaled one pixel for pixel, and docs/window-en.png
+// but for the glyph edges another rasterizer draws; at scale 2 it is
 // twice the size with text and images drawn at that size, not doubled
 // (window-en@2x.png, also in docs/). Also: the skin
 // images are written to the working folder unless --root names another,
 // and bad usage or an unwritable picture ends with status 2.
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 #include "common/process.h"
@@ -102,25 +104,37 @@ TEST_F(Render, TheSevenLanguagesAsTheProgramDrawsThem) {
   EXPECT_EQ(stat((data.path() + "/lanscout/TesqaSearchTools/Picture/ButtonMax.png").c_str(), &st), 0);
 }
 
+// Scale 1, asked for or not, is one picture, pixel for pixel. It is also the
+// picture of docs/window-en.png, drawn on Debian 12: where another FreeType
+// or Pango draws the glyphs' edges a little otherwise, up to 2 % of the
+// pixels may differ in their text, but a picture that is scaled, moved or
+// laid out otherwise differs almost everywhere.
 TEST_F(Render, ScaleOneIsThePictureOfA96DpiDisplayPixelForPixel) {
   Picture reference(kSource + "/docs/window-en.png");
   ASSERT_TRUE(reference.ok());
+  std::vector<std::unique_ptr<Picture>> pictures;
   for (const char* scale : {"", "1", "1.0"}) {
     SCOPED_TRACE(scale);
-    std::string out = kOut + "/window-en-scale-1.png";
+    std::string out = kOut + "/window-en-scale-1-" + std::to_string(pictures.size()) + ".png";
     std::vector<std::string> args = {"--render", out};
     if (*scale) args.insert(args.end(), {"--scale", scale});
     args.push_back(kSource + "/resources/layouts/150-en.xml");
     ProcessResult r = Run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    Picture picture(out);
+    pictures.push_back(std::make_unique<Picture>(out));
+    const Picture& picture = *pictures.back();
     ASSERT_TRUE(picture.ok());
     ASSERT_EQ(picture.width(), reference.width());
     ASSERT_EQ(picture.height(), reference.height());
-    int differ = 0;
+    int differ = 0, unlike = 0;
     for (UINT y = 0; y < picture.height(); ++y)
-      for (UINT x = 0; x < picture.width(); ++x) differ += picture.At(x, y) != reference.At(x, y);
-    EXPECT_EQ(differ, 0) << "pixels that differ from docs/window-en.png";
+      for (UINT x = 0; x < picture.width(); ++x) {
+        differ += picture.At(x, y) != pictures.front()->At(x, y);
+        unlike += picture.At(x, y) != reference.At(x, y);
+      }
+    EXPECT_EQ(differ, 0) << "pixels that differ from the render without --scale";
+    EXPECT_LE(unlike, static_cast<int>(picture.width() * picture.height() / 50))
+        << "pixels that differ from docs/window-en.png";
   }
 }
 
