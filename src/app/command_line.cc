@@ -36,7 +36,10 @@ int HandleCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     return 0;
   } else {
     std::fprintf(err, "lanscout: ");
-    std::fprintf(err, TrFormat("unknown argument '%s'"), arg);
+    // The catalog's format, or the English one (never null, which GCC's
+    // format check cannot see through the catalog lookup).
+    const char* unknown = TrFormat("unknown argument '%s'");
+    std::fprintf(err, unknown ? unknown : "unknown argument '%s'", arg);
     std::fprintf(err, " %s\n", Tr("(try --help)"));
   }
   return 2;
