@@ -41,12 +41,18 @@ bool Has(AtkObject* object, AtkStateType state) {
   return has;
 }
 
+// A role's name as the ATK of Debian 12 spells it (newer ATK names a push
+// button "button"; the role itself is the same).
+std::string RoleName(AtkRole role) {
+  return role == ATK_ROLE_PUSH_BUTTON ? "push button" : atk_role_get_name(role);
+}
+
 // The children of an object as "role:name".
 std::vector<std::string> Children(AtkObject* object) {
   std::vector<std::string> out;
   for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
     AtkObject* child = atk_object_ref_accessible_child(object, i);
-    out.push_back(std::string(atk_role_get_name(atk_object_get_role(child))) + ":" + Name(child));
+    out.push_back(RoleName(atk_object_get_role(child)) + ":" + Name(child));
     EXPECT_EQ(atk_object_get_index_in_parent(child), i);
     EXPECT_EQ(atk_object_get_parent(child), object);
     g_object_unref(child);
@@ -89,7 +95,7 @@ class Signals {
     if (hint->detail) line += std::string(":") + g_quark_to_string(hint->detail);
     if (n > 2 && G_VALUE_HOLDS_BOOLEAN(&values[2])) line += g_value_get_boolean(&values[2]) ? " 1" : " 0";
     if (n > 3 && G_VALUE_HOLDS_STRING(&values[3])) line += std::string(" \"") + g_value_get_string(&values[3]) + "\"";
-    line += std::string(" ") + atk_role_get_name(atk_object_get_role(object)) + ":" + Name(object);
+    line += " " + RoleName(atk_object_get_role(object)) + ":" + Name(object);
     self->lines_.push_back(line);
     return TRUE;
   }
@@ -120,7 +126,7 @@ class Accessible : public MainWindowTest {
       g_object_unref(child);  // the registry keeps it
       if (atk_object_get_role(child) == role && (name.empty() || Name(child) == name)) return child;
     }
-    ADD_FAILURE() << "no " << atk_role_get_name(role) << " " << name;
+    ADD_FAILURE() << "no " << RoleName(role) << " " << name;
     return nullptr;
   }
   Observer observer_;

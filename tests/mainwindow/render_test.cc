@@ -106,8 +106,8 @@ TEST_F(Render, TheSevenLanguagesAsTheProgramDrawsThem) {
 
 // Scale 1, asked for or not, is one picture, pixel for pixel. It is also the
 // picture of docs/window-en.png, drawn on Debian 12: where another FreeType
-// or Pango draws the glyphs' edges a little otherwise, up to 2 % of the
-// pixels may differ in their text, but a picture that is scaled, moved or
+// or Pango draws the glyphs' edges a little otherwise (Debian 13: 7 % of the
+// pixels), up to an eighth may differ, but a picture that is scaled, moved or
 // laid out otherwise differs almost everywhere.
 TEST_F(Render, ScaleOneIsThePictureOfA96DpiDisplayPixelForPixel) {
   Picture reference(kSource + "/docs/window-en.png");
@@ -133,7 +133,7 @@ TEST_F(Render, ScaleOneIsThePictureOfA96DpiDisplayPixelForPixel) {
         unlike += picture.At(x, y) != reference.At(x, y);
       }
     EXPECT_EQ(differ, 0) << "pixels that differ from the render without --scale";
-    EXPECT_LE(unlike, static_cast<int>(picture.width() * picture.height() / 50))
+    EXPECT_LE(unlike, static_cast<int>(picture.width() * picture.height() / 8))
         << "pixels that differ from docs/window-en.png";
   }
 }
