@@ -27,7 +27,7 @@ run: build
 # --output-on-failure does not show.
 test: build
 	cd $(BUILD) && ctest --output-on-failure --output-junit $(abspath $(BUILD))/Testing/results.xml \
-	  -j$(JOBS) $(CTEST_FLAGS) || { scripts/skipped-tests $(BUILD)/Testing/results.xml; exit 1; }
+	  -j$(JOBS) $(CTEST_FLAGS) || { $(CURDIR)/scripts/skipped-tests $(abspath $(BUILD))/Testing/results.xml; exit 1; }
 	@$(MAKE) --no-print-directory fuzz-smoke
 	@scripts/skipped-tests $(BUILD)/Testing/results.xml
 
@@ -41,7 +41,7 @@ test-sanitize: setup
 	  -DLANSCOUT_SANITIZE=address,undefined -DLANSCOUT_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure --output-junit $(abspath $(SANITIZE_BUILD))/Testing/results.xml \
-	  -j$(JOBS) $(CTEST_FLAGS) || { scripts/skipped-tests $(SANITIZE_BUILD)/Testing/results.xml; exit 1; }
+	  -j$(JOBS) $(CTEST_FLAGS) || { $(CURDIR)/scripts/skipped-tests $(abspath $(SANITIZE_BUILD))/Testing/results.xml; exit 1; }
 	@scripts/skipped-tests $(SANITIZE_BUILD)/Testing/results.xml
 
 bench: build
