@@ -15,50 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "common/stderr_capture.h"
 #include "common/xvfb.h"
 #include "platform/other_program.h"
 #include "platform/ui/winuser.h"
 
 using testsupport::OtherProgram;
 
+using testsupport::CountOf;
+using testsupport::StderrCapture;
+
 namespace {
-
-// Everything written to stderr while it lives.
-class StderrCapture {
- public:
-  StderrCapture() {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    file_ = std::tmpfile();
-    dup2(fileno(file_), 2);
-  }
-  ~StderrCapture() { Stop(); }
-  std::string Stop() {
-    if (saved_ < 0) return text_;
-    std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-    saved_ = -1;
-    std::rewind(file_);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) text_.append(buf, n);
-    std::fclose(file_);
-    std::fputs(text_.c_str(), stderr);
-    return text_;
-  }
-
- private:
-  int saved_ = -1;
-  std::FILE* file_ = nullptr;
-  std::string text_;
-};
-
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 std::wstring ClassOf(HWND h) {
   wchar_t text[260] = {};
@@ -128,7 +95,7 @@ TEST_F(X11Errors, AListedWindowThatIsGoneIsLeftOutOfTheWalkSilently) {
   });
   std::string said = err.Stop();
   EXPECT_EQ(seen, std::vector<std::wstring>{L"CabinetWClass|share on \\\\10.0.0.1"});
-  EXPECT_EQ(Count(said, "X error"), 0u) << said;
+  EXPECT_EQ(CountOf(said, "X error"), 0u) << said;
   other->Destroy(live);
 }
 
@@ -160,7 +127,7 @@ TEST_F(X11Errors, AWindowThatGoesWhileTheWalkLooksAtItReadsAsGoneAndSaysNothing)
   EXPECT_EQ(a.title, L"");
   EXPECT_EQ(a.child, nullptr);
   EXPECT_FALSE(a.closed);
-  EXPECT_EQ(Count(said, "X error"), 0u) << said;
+  EXPECT_EQ(CountOf(said, "X error"), 0u) << said;
 }
 
 TEST_F(X11Errors, ALookAtAGoneWindowOutsideAWalkIsReportedOncePerKind) {
@@ -176,8 +143,8 @@ TEST_F(X11Errors, ALookAtAGoneWindowOutsideAWalkIsReportedOncePerKind) {
     EXPECT_EQ(ClassOf(h), L"");
   }
   std::string said = err.Stop();
-  EXPECT_EQ(Count(said, "X error: BadWindow"), 1u) << said;
-  EXPECT_EQ(Count(said, "X error"), Count(said, "\n")) << said;
+  EXPECT_EQ(CountOf(said, "X error: BadWindow"), 1u) << said;
+  EXPECT_EQ(CountOf(said, "X error"), CountOf(said, "\n")) << said;
 }
 
 }  // namespace

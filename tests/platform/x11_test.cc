@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "common/stderr_capture.h"
 #include "common/process.h"
 #include "common/xvfb.h"
 #include "platform/ui/gdiplus.h"
@@ -21,6 +22,9 @@ using testsupport::Process;
 using testsupport::ProcessOptions;
 using testsupport::RunProcess;
 using namespace Gdiplus;
+
+using testsupport::CountOf;
+using testsupport::StderrCapture;
 
 namespace {
 
@@ -190,44 +194,6 @@ TEST_F(X11, ALostDisplayEndsTheProgramWithOneLine) {
   EXPECT_EQ(r.err, "window_probe: lost the connection to the display \"" + display + "\"\n");
 }
 
-// What this process writes to stderr meanwhile.
-class StderrCapture {
- public:
-  StderrCapture() {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    file_ = std::tmpfile();
-    dup2(fileno(file_), 2);
-  }
-  ~StderrCapture() { Stop(); }
-  std::string Stop() {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      dup2(saved_, 2);
-      close(saved_);
-      saved_ = -1;
-      std::rewind(file_);
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) text_.append(buf, n);
-      std::fclose(file_);
-      std::fputs(text_.c_str(), stderr);
-    }
-    return text_;
-  }
-
- private:
-  int saved_ = -1;
-  std::FILE* file_ = nullptr;
-  std::string text_;
-};
-
-size_t CountLines(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 // Last: it connects this process to the display, which goes away with the
 // fixture.
 TEST_F(X11, OtherProgramsWindowsAreListedWithTheirClassAndCanBeAskedToClose) {
@@ -277,8 +243,8 @@ TEST_F(X11, OtherProgramsWindowsAreListedWithTheirClassAndCanBeAskedToClose) {
     EXPECT_EQ(GetClassNameW(seen.cabinet, text, 64), 0);
   }
   std::string said = err.Stop();
-  EXPECT_EQ(CountLines(said, "X error: BadWindow"), 1u) << said;
-  EXPECT_EQ(CountLines(said, "X error"), CountLines(said, "\n")) << said;
+  EXPECT_EQ(CountOf(said, "X error: BadWindow"), 1u) << said;
+  EXPECT_EQ(CountOf(said, "X error"), CountOf(said, "\n")) << said;
   EXPECT_TRUE(other.started());
   DestroyWindow(own);
   other.Kill();
