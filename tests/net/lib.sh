@@ -18,6 +18,10 @@
 #   bg_ns NAME LOG CMD...       the same in the background (killed at exit)
 #   wait_for SECONDS DESC CMD...  poll CMD until it succeeds, or fail
 #   recorded_starts DIR NAME    the starts of NAME that record-command wrote
+#   has_started DIR NAME        whether record-command wrote a start of NAME
+#                               (for wait_for, which runs its command again
+#                               and again; a "$(...)" argument would be read
+#                               once, before the first try)
 #   x_desktop NAME              a virtual X server with openbox in a host's
 #                               namespace; sets X=(DISPLAY=:N)
 
@@ -208,6 +212,7 @@ recorded_starts() {
     if [[ $f =~ \.[0-9]+$ ]]; then echo "$f"; fi
   done
 }
+has_started() { [[ -n $(recorded_starts "$1" "$2") ]]; }
 
 # A virtual X server and a window manager in a host's namespace, for tests
 # that drive real windows from outside (needs BUILD, the build folder). The
