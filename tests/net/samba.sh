@@ -7,7 +7,8 @@
 #       folders (/var/lib/samba, /var/log/samba, /run/samba, /var/cache/samba)
 #       before it reads its configuration, so it runs in a mount namespace of
 #       its own where private copies are bound over them (each folder made
-#       first where it is missing): the system's Samba
+#       first where it is missing), with a host name and /etc/hosts of its
+#       own: the system's Samba
 #       state is never touched, and nothing of the package's services runs.
 #       smbd leads a process group of its own: when it stops it signals its
 #       whole group, which must not be ours.
@@ -59,8 +60,16 @@ samba_serve() {
   guest ok = yes
   read only = yes
 CONF
-  bg_ns "$host" "$d/smbd.log" unshare --mount --propagation private -- sh -c '
+  # smbd looks up its own host name for every session it sets up; where the
+  # machine's name is not in /etc/hosts (a debootstrap root, a container)
+  # that lookup goes to DNS, unreachable from the namespace, and each
+  # session waits out its timeouts. So smbd gets a name of its own (a UTS
+  # namespace) and a hosts file that knows it.
+  printf '127.0.0.1\tlocalhost\n%s\tlanscout-nas\n' "$1" >"$d/hosts"
+  bg_ns "$host" "$d/smbd.log" unshare --mount --uts --propagation private -- sh -c '
     set -e
+    echo lanscout-nas >/proc/sys/kernel/hostname
+    mount --bind "$1/hosts" /etc/hosts
     for dir in lib:/var/lib/samba log:/var/log/samba run:/run/samba cache:/var/cache/samba; do
       # No package makes /run/samba (smbd does when it runs as a service,
       # and /run is empty after every boot): the folder to mount over is
