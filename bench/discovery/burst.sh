@@ -8,6 +8,7 @@
 #   bench/discovery/burst.sh BUILD_DIR [PROTOCOLS] [COUNTS] [RUNS]
 #   defaults: PROTOCOLS "broadcast ssdp", COUNTS "500 2000 5000", RUNS 5
 source "$(dirname "$0")/../../tests/net/lib.sh"
+source "$(dirname "$0")/lib.sh"
 BUILD=$(cd "${1:-build}" && pwd)
 PROTOCOLS=${2:-broadcast ssdp}
 COUNTS=${3:-500 2000 5000}
@@ -26,21 +27,9 @@ lan_bridge br1
 lan_host app eth0 10.231.0.1/16 br1
 lan_host dev eth0 10.231.3.254/16 br1
 # The device addresses 10.231.4.1, 10.231.4.2, ... in one batch.
-base=$(((10 << 24) + (231 << 16) + (4 << 8) + 1))
-for ((n = 0; n < max; n++)); do
-  a=$((base + n))
-  echo "addr add $((a >> 24)).$(((a >> 16) & 255)).$(((a >> 8) & 255)).$((a & 255))/16 dev eth0"
-done >$T/addrs
+device_addresses 4 "$max" >$T/addrs
 ip -n "$(ns dev)" -batch $T/addrs
 
-# One line per run of discovery_burst; prints min/median/max of a key.
-stat() {
-  local key=$1 file=$2
-  local values
-  values=($(sed -n "s/.*\b$key=\([0-9.]*\).*/\1/p" "$file" | sort -g))
-  local count=${#values[@]}
-  printf '%s / %s / %s' "${values[0]}" "${values[$((count / 2))]}" "${values[$((count - 1))]}"
-}
 
 run() {
   local label=$1 devices=$2

@@ -16,6 +16,7 @@
 #   bench/discovery/passes.sh BUILD_DIR [COUNTS] [RUNS] [BASELINE_BUILD]
 #   defaults: COUNTS "2000 5000", RUNS 5
 source "$(dirname "$0")/../../tests/net/lib.sh"
+source "$(dirname "$0")/lib.sh"
 BUILD=$(cd "${1:-build}" && pwd)
 COUNTS=${2:-2000 5000}
 RUNS=${3:-5}
@@ -35,23 +36,8 @@ lan_bridge br1
 lan_host app eth0 10.231.0.1/16 br1
 lan_host dev eth0 10.231.3.254/16 br1
 # Broadcast devices from 10.231.4.1, SSDP devices from 10.231.64.1.
-for first in 4 64; do
-  base=$(((10 << 24) + (231 << 16) + (first << 8) + 1))
-  for ((n = 0; n < max; n++)); do
-    a=$((base + n))
-    echo "addr add $((a >> 24)).$(((a >> 16) & 255)).$(((a >> 8) & 255)).$((a & 255))/16 dev eth0"
-  done
-done >$T/addrs
+{ device_addresses 4 "$max"; device_addresses 64 "$max"; } >$T/addrs
 ip -n "$(ns dev)" -batch $T/addrs
-
-stat() {
-  local key=$1 file=$2
-  local values
-  values=($(sed -n "s/.*\b$key=\([0-9.]*\).*/\1/p" "$file" | sort -g))
-  local count=${#values[@]}
-  ((count)) || { printf -- '-'; return; }
-  printf '%s / %s / %s' "${values[0]}" "${values[$((count / 2))]}" "${values[$((count - 1))]}"
-}
 
 in_app=(ip netns exec "$(ns app)" env LANSCOUT_BENCH_NETNS=1)
 unprivileged=(capsh --drop=cap_net_admin --)

@@ -6,6 +6,7 @@
 #   bench/discovery/receive.sh BUILD_DIR [RUNS] [DEVICES] [ROUNDS]
 #   defaults: RUNS 5, DEVICES 2000, ROUNDS 10
 source "$(dirname "$0")/../../tests/net/lib.sh"
+source "$(dirname "$0")/lib.sh"
 BUILD=$(cd "${1:-build}" && pwd)
 RUNS=${2:-5}
 DEVICES=${3:-2000}
@@ -19,20 +20,9 @@ RATE=$BUILD/bench-net/discovery_receive_rate
 
 lan_bridge br1
 lan_host app eth0 10.231.0.1/16 br1
-base=$(((10 << 24) + (231 << 16) + (4 << 8) + 1))
-for ((n = 0; n < DEVICES; n++)); do
-  a=$((base + n))
-  echo "addr add $((a >> 24)).$(((a >> 16) & 255)).$(((a >> 8) & 255)).$((a & 255))/16 dev eth0"
-done >$T/addrs
+device_addresses 4 "$DEVICES" >$T/addrs
 ip -n "$(ns app)" -batch $T/addrs
 
-stat() {
-  local key=$1 file=$2
-  local values
-  values=($(sed -n "s/.*\b$key=\([0-9.]*\).*/\1/p" "$file" | sort -g))
-  local count=${#values[@]}
-  printf '%s / %s / %s' "${values[0]}" "${values[$((count / 2))]}" "${values[$((count - 1))]}"
-}
 
 echo "receive: one receive thread draining $((DEVICES * ROUNDS)) queued answers of $DEVICES known devices;" \
   "min / median / max over $RUNS runs (load $(cut -d' ' -f1-3 /proc/loadavg))"
