@@ -32,34 +32,12 @@
 #include <thread>
 #include <vector>
 
+#include "process_counters.h"
 #include "discovery/device_store.h"
 #include "discovery/search_control.h"
 #include "discovery/search_thread.h"
 
 namespace {
-
-// A counter of the Udp lines of /proc/net/snmp ("Udp: InDatagrams ..." and
-// the values below it).
-long UdpCounter(const std::string& name) {
-  std::ifstream in("/proc/net/snmp");
-  std::string header, values;
-  while (std::getline(in, header)) {
-    if (header.rfind("Udp: ", 0) != 0) continue;
-    std::getline(in, values);
-    std::istringstream names(header), numbers(values);
-    std::string key, value;
-    while (names >> key && numbers >> value) {
-      if (key == name) return std::atol(value.c_str());
-    }
-  }
-  return -1;
-}
-
-double CpuSeconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 // CPU time of every thread of the process but this one: the receive threads.
 double WorkerCpu() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }

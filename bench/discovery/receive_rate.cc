@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "discovery/broadcast_search.h"
+#include "process_counters.h"
 #include "discovery/device_store.h"
 #include "discovery/local_address.h"
 #include "discovery/multicast_search.h"
@@ -126,27 +127,6 @@ std::string SsdpAnswer(int device, const std::string& address) {
                 "USN: uuid:rate-%d::urn:schemas-upnp-org:device:HomeNasDevice:1\r\n\r\n",
                 address.c_str(), device, device);
   return text;
-}
-
-long UdpCounter(const std::string& name) {
-  std::ifstream in("/proc/net/snmp");
-  std::string header, values;
-  while (std::getline(in, header)) {
-    if (header.rfind("Udp: ", 0) != 0) continue;
-    std::getline(in, values);
-    std::istringstream names(header), numbers(values);
-    std::string key, value;
-    while (names >> key && numbers >> value) {
-      if (key == name) return std::atol(value.c_str());
-    }
-  }
-  return -1;
-}
-
-double CpuSeconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 struct Drain {
