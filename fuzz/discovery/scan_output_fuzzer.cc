@@ -14,19 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../fuzz_input.h"
 #include "../../tools/lanscout-scan/scan_output.h"
 #include "platform/kernel/textconv.h"
 
 namespace {
-
-std::string Take(const uint8_t*& p, const uint8_t* end) {
-  if (p == end) return std::string();
-  size_t wanted = *p++;
-  size_t n = std::min(wanted, static_cast<size_t>(end - p));
-  std::string text(reinterpret_cast<const char*>(p), n);
-  p += n;
-  return text;
-}
 
 // True when the text has a character that must not reach a terminal.
 bool HasHiddenCharacters(const std::string& text, bool newlines) {
@@ -50,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SearchDeviceInfo d = MakeSearchDeviceInfo();
   char (*texts[])[SEARCH_DEVICE_TEXT_SIZE] = {&d.szID,    &d.szIP,       &d.szHostName, &d.szProduct,
                                               &d.szExtra, &d.szFirmware, &d.szVendor};
-  for (auto* text : texts) SetDeviceText(*text, Take(p, end));
+  for (auto* text : texts) SetDeviceText(*text, TakeText(p, end));
   d.nType = p != end ? *p : 1;
 
   std::string json = FormatJson(d);

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "../fuzz_input.h"
 #include "common/work_folder.h"
 #include "discovery/device_store.h"
 #include "mainwindow/lanscout_dlg.h"
@@ -25,16 +26,6 @@ namespace {
 namespace hl = platform::headless;
 
 CLanscoutDlg* g_dlg = nullptr;
-
-// The next text of the input: a length byte, then up to that many bytes.
-std::string Take(const uint8_t*& p, const uint8_t* end) {
-  if (p == end) return std::string();
-  size_t wanted = *p++;
-  size_t n = std::min(wanted, static_cast<size_t>(end - p));
-  std::string text(reinterpret_cast<const char*>(p), n);
-  p += n;
-  return text;
-}
 
 }  // namespace
 
@@ -74,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetDeviceText(d.szIP, ip);
     char (*texts[])[SEARCH_DEVICE_TEXT_SIZE] = {&d.szID, &d.szHostName, &d.szProduct, &d.szExtra, &d.szFirmware,
                                                 &d.szVendor};
-    for (auto* text : texts) SetDeviceText(*text, Take(p, end));
+    for (auto* text : texts) SetDeviceText(*text, TakeText(p, end));
     HandleDeviceReport(d, 0);
   }
   g_dlg->UpdateDeviceList();
