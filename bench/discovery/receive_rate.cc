@@ -200,6 +200,8 @@ int Run(const char* protocol, int devices, int rounds, const std::string& addres
   const long drops = UdpCounter("RcvbufErrors") - dropsBefore;
   close(fd);
   probe.ExitWorkThread();
+  // The probe goes with this frame: its receive thread must be gone first.
+  while (CSearchDeviceThread::RunningWorkThreads() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::printf(
       "datagrams=%ld seconds=%.4f per_second=%.0f thread_cpu_us_per_datagram=%.3f allocations_per_datagram=%.3f "
       "drops=%ld stored=%zu\n",

@@ -23,8 +23,11 @@ namespace {
 
 std::atomic<int> g_runningThreads{0};
 
+// A receive thread counts as running from the moment it is started (see
+// OpenBindAndStart), not from when it is first scheduled: a wait for none
+// to be running must not end before a thread that has yet to begin, whose
+// worker would then be gone under it. It stops counting when it returns.
 struct RunningThreadCount {
-  RunningThreadCount() { ++g_runningThreads; }
   ~RunningThreadCount() { --g_runningThreads; }
 };
 
@@ -113,8 +116,14 @@ bool CSearchDeviceThread::OpenBindAndStart(const udp::endpoint& local, const std
     ApplySearchReceiveBuffer(m_socket.native_handle());
     if (prepare) prepare();
     m_socket.bind(local);
-    boost::thread worker(boost::bind(&CSearchDeviceThread::WorkThreadProc, this));
-    worker.detach();
+    ++g_runningThreads;
+    try {
+      boost::thread worker(boost::bind(&CSearchDeviceThread::WorkThreadProc, this));
+      worker.detach();
+    } catch (...) {
+      --g_runningThreads;
+      throw;
+    }
     return true;
   } catch (const boost::system::system_error& e) {
     error = e.code().message();

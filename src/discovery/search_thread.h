@@ -71,7 +71,10 @@ class CSearchDeviceThread {
   // One non-empty datagram; `data` has a zero byte after `length` bytes.
   virtual void HandleReceive(const char* data, int length, const char* senderIP);
 
-  // Receive threads currently inside WorkThreadProc, over all workers.
+  // Receive threads started and not yet returned from WorkThreadProc, over
+  // all workers. A worker may be destroyed once its thread has been told to
+  // stop (ExitWorkThread) and this has come down to the threads of the
+  // workers that live on.
   static int RunningWorkThreads();
 
   // Datagrams the kernel dropped for a full receive buffer on this worker's

@@ -137,10 +137,13 @@ TEST(Worker, AQueuedBurstIsHandedOverWholeZeroEndedAndInOrder) {
   }
   probe.Open();
   ASSERT_TRUE(WaitUntil([&] { return probe.Count() == expected.size() + 1; }));
-  std::lock_guard<std::mutex> lock(probe.mutex);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), probe.received.begin() + 1));
-  for (const std::string& sender : probe.senders) EXPECT_EQ(sender, "127.0.0.1");
+  {
+    std::lock_guard<std::mutex> lock(probe.mutex);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), probe.received.begin() + 1));
+    for (const std::string& sender : probe.senders) EXPECT_EQ(sender, "127.0.0.1");
+  }
   probe.ExitWorkThread();
+  EXPECT_TRUE(WaitUntil([] { return CSearchDeviceThread::RunningWorkThreads() == 0; }));
 }
 
 TEST(Worker, EmptyDatagramIsDroppedAndTheAnswersQueuedBehindItStay) {
@@ -290,6 +293,8 @@ int WorkerReceiveBuffer(int configured) {
     getsockopt(probe.m_socket.native_handle(), SOL_SOCKET, SO_RCVBUF, &size, &length);
   }
   probe.ExitWorkThread();
+  // The probe goes with this frame: its thread must be gone first.
+  WaitUntil([] { return CSearchDeviceThread::RunningWorkThreads() == 0; });
   g_nSearchReceiveBufferSize = saved;
   return size;
 }
