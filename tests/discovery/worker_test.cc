@@ -24,6 +24,13 @@ using disc_test::WaitUntil;
 // With `gate` set, the handler of the first datagram waits for Open().
 class Probe : public CSearchDeviceMultiCommandThead {
  public:
+  // The receive thread runs on this object: it is let go and waited for
+  // before the object goes, also when a test ends early.
+  ~Probe() override {
+    Open();
+    ExitWorkThread();
+    WaitUntil([] { return CSearchDeviceThread::RunningWorkThreads() == 0; });
+  }
   void HandleReceive(const char* data, int length, const char* sender) override {
     std::unique_lock<std::mutex> lock(mutex);
     // One byte more than the length: the zero byte the loop promises.
@@ -293,8 +300,6 @@ int WorkerReceiveBuffer(int configured) {
     getsockopt(probe.m_socket.native_handle(), SOL_SOCKET, SO_RCVBUF, &size, &length);
   }
   probe.ExitWorkThread();
-  // The probe goes with this frame: its thread must be gone first.
-  WaitUntil([] { return CSearchDeviceThread::RunningWorkThreads() == 0; });
   g_nSearchReceiveBufferSize = saved;
   return size;
 }
