@@ -12,7 +12,6 @@
 #include "discovery/local_address.h"
 #include "discovery/port_notice.h"
 #include "discovery/search_control.h"
-#include "discovery/search_diagnosis.h"
 
 using boost::asio::ip::udp;
 
@@ -123,7 +122,6 @@ int CSearchDeviceBroadcastThread::SendSearchCommand(const DhcpSearchPacket* pack
 }
 
 void CSearchDeviceBroadcastThread::HandleReceive(const char* data, int length, const char* senderIP) {
-  NoteReceivedDatagram(data, length);
   if (length != DHCP_SEARCH_PACKET_SIZE) return;
   WriteLog("SendThread %d : Handle Broadcast Recive Information  ", nPort);
   SearchDeviceInfo info;

@@ -36,13 +36,6 @@ bool ListInterfaceAddresses(std::vector<LocalInterfaceAddress>& out, std::string
   return true;
 }
 
-std::vector<LocalInterfaceAddress> UsableInterfaceAddresses() {
-  std::vector<LocalInterfaceAddress> all;
-  std::string error;
-  ListInterfaceAddresses(all, error);
-  return UsableInterfaceAddresses(all);
-}
-
 std::vector<LocalInterfaceAddress> UsableInterfaceAddresses(const std::vector<LocalInterfaceAddress>& all) {
   std::vector<LocalInterfaceAddress> usable;
   for (const LocalInterfaceAddress& a : all) {

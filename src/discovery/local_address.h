@@ -23,7 +23,6 @@ bool ListInterfaceAddresses(std::vector<LocalInterfaceAddress>& out, std::string
 
 // The addresses of the interfaces that are up and not loopback, each once, in
 // the system's interface order.
-std::vector<LocalInterfaceAddress> UsableInterfaceAddresses();
 std::vector<LocalInterfaceAddress> UsableInterfaceAddresses(const std::vector<LocalInterfaceAddress>& all);
 
 // Of those, the ones discovery sends to and listens on: interfaces that can

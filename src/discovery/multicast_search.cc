@@ -8,7 +8,6 @@
 #include "support/trace.h"
 #include "discovery/local_address.h"
 #include "discovery/search_control.h"
-#include "discovery/search_diagnosis.h"
 
 using boost::asio::ip::udp;
 
@@ -256,7 +255,6 @@ bool CSearchDeviceMulticastThread::ChooseOutboundInterface() {
 }
 
 void CSearchDeviceMulticastThread::HandleReceive(const char* data, int length, const char* senderIP) {
-  NoteReceivedDatagram(data, length);
   WriteLog("SendThread %d : Handle Mulitcast Recive Information  ", nPort);
   SearchDeviceInfo info;
   if (length <= 0 ||

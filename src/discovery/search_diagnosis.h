@@ -32,7 +32,7 @@ SearchFacts CollectSearchFacts();
 // Starts counting for a new search (a Refresh, a run of lanscout-scan).
 void BeginSearchDiagnosis();
 
-// Called by a worker for every datagram it receives, before any check. The
+// Called by the receive loop for every datagram, before any check. The
 // search requests of this and other hosts (M-SEARCH) are not answers and
 // are not counted.
 void NoteReceivedDatagram(const char* data, int length);

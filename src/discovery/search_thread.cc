@@ -14,6 +14,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/thread/thread.hpp>
 
+#include "discovery/search_diagnosis.h"
 #include "support/trace.h"
 
 std::atomic<int> g_nSearchReceiveBufferSize{SEARCH_RECEIVE_BUFFER_AUTO};
@@ -53,7 +54,8 @@ long ReadReceiveBufferLimit() {
 void ApplySearchReceiveBuffer(int fd) {
   const int configured = g_nSearchReceiveBufferSize.load();
   if (configured == 0) return;
-  const long limit = ReadReceiveBufferLimit();
+  // The system's limit matters only to an automatic size.
+  const long limit = configured < 0 ? ReadReceiveBufferLimit() : 0;
   const int size = SearchReceiveBufferRequest(configured, limit);
   if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof(size)) == 0) return;
   if (configured < 0 && limit > 0) {
@@ -242,6 +244,7 @@ void CSearchDeviceThread::DeliverDatagram(ReceiveBatch& batch, int i) {
   char sender[INET_ADDRSTRLEN] = "";
   if (batch.from[i].sin_family == AF_INET) inet_ntop(AF_INET, &batch.from[i].sin_addr, sender, sizeof(sender));
   WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, sender, length);
+  NoteReceivedDatagram(batch.data[i], length);  // for the empty list's explanation
   HandleReceive(batch.data[i], length, sender);
 }
 
