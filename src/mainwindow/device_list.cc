@@ -112,8 +112,10 @@ int CLanscoutDlg::GetSelectedRow() {
   return m_pDeviceList->GetNextItem(-1, LVNI_SELECTED);
 }
 
+void CLanscoutDlg::ShowSelectionState() { SetControlState(GetSelectedRow() == -1 ? CS_NO_SELECTION : CS_ROW_SELECTED); }
+
 void CLanscoutDlg::OnListClick(NMHDR*, LRESULT* result) {
-  SetControlState(GetSelectedRow() == -1 ? CS_NO_SELECTION : CS_ROW_SELECTED);
+  ShowSelectionState();
   if (result) *result = 0;
 }
 
@@ -122,11 +124,11 @@ void CLanscoutDlg::OnListSelectionChanged(NMHDR* notify, LRESULT* result) {
   // enable Log In and My Storage as a click does.
   auto* change = reinterpret_cast<NMLISTVIEW*>(notify);
   if ((change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
-    SetControlState(GetSelectedRow() == -1 ? CS_NO_SELECTION : CS_ROW_SELECTED);
+    ShowSelectionState();
   if (result) *result = 0;
 }
 
 void CLanscoutDlg::OnListDoubleClick(NMHDR*, LRESULT* result) {
-  if (GetSelectedRow() != -1) OnLogIn();
+  OnOK();  // Log In for the selected row
   if (result) *result = 0;
 }

@@ -113,6 +113,8 @@ class CLanscoutDlg : public CBasicNoneBorderDlg {
   bool IsLayoutReady() override;
 
   void SetControlState(int state);
+  // CS_ROW_SELECTED or CS_NO_SELECTION, as the list's selection is.
+  void ShowSelectionState();
   // The tab stops in their order: list, Log In, Refresh, My Storage, close.
   void SetupFocusOrder();
   // For screen readers: the close button's name, the wait notice as a

@@ -125,7 +125,7 @@ bool CBasicButton::HasRoomForFocusOutline() const {
   return client.Width() >= kFocusOutlineMinSide && client.Height() >= kFocusOutlineMinSide;
 }
 
-void CBasicButton::DrawFocusMark(CDC* dc, LPDRAWITEMSTRUCT item) {
+void CBasicButton::DrawFocusMark(CDC* dc, LPDRAWITEMSTRUCT item) const {
   if (!(item->itemState & ODS_FOCUS) || (item->itemState & ODS_DISABLED) || !HasRoomForFocusOutline()) return;
   CRect ring;
   GetClientRect(&ring);

@@ -53,7 +53,7 @@ class CBasicButton : public CButton, public CBasicPropertyFrame {
   virtual int StateFrame(UINT itemState) const;
   // The focus outline, when the item has the focus and the button has
   // room for it.
-  virtual void DrawFocusMark(CDC* dc, LPDRAWITEMSTRUCT item);
+  void DrawFocusMark(CDC* dc, LPDRAWITEMSTRUCT item) const;
   // Whether the button is large enough for the focus outline.
   bool HasRoomForFocusOutline() const;
 

@@ -112,6 +112,14 @@ bool LoadBridge(Bridge& b) {
   return b.init && b.cleanup;
 }
 
+// Undoes what StartAccessibility set up around the bridge.
+void Unhook() {
+  SetLoopSource(nullptr);
+  SetAccessibilityObserver(nullptr);
+  ReleaseObjects();
+  g_main_context_release(g_main_context_default());
+}
+
 }  // namespace
 
 std::string FindAccessibilityBus() {
@@ -146,10 +154,7 @@ bool StartAccessibility() {
   char** argv = args;
   int argc = 1;
   if (b.init(&argc, &argv) != 0) {
-    SetLoopSource(nullptr);
-    SetAccessibilityObserver(nullptr);
-    ReleaseObjects();
-    g_main_context_release(g_main_context_default());
+    Unhook();
     return false;
   }
   b.running = true;
@@ -161,10 +166,7 @@ void StopAccessibility() {
   if (!b.running) return;
   b.cleanup();
   b.running = false;
-  SetLoopSource(nullptr);
-  SetAccessibilityObserver(nullptr);
-  ReleaseObjects();
-  g_main_context_release(g_main_context_default());
+  Unhook();
 }
 
 bool AccessibilityRunning() { return TheBridge().running; }

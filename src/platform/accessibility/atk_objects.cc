@@ -199,7 +199,6 @@ struct LsWindow {
   AtkObject parent;
   HWND hwnd;
   int kind;
-  gchar* lastText;  // a text's words as last announced
 };
 struct LsWindowClass {
   AtkObjectClass parent_class;
@@ -387,11 +386,6 @@ void ls_window_component_init(AtkComponentIface* iface) {
 G_DEFINE_TYPE_WITH_CODE(LsWindow, ls_window, ATK_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, ls_window_component_init))
 
-void WindowFinalize(GObject* object) {
-  g_free(reinterpret_cast<LsWindow*>(object)->lastText);
-  G_OBJECT_CLASS(ls_window_parent_class)->finalize(object);
-}
-
 static void ls_window_class_init(LsWindowClass* klass) {
   AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
   atk->get_n_children = WindowChildCount;
@@ -399,7 +393,6 @@ static void ls_window_class_init(LsWindowClass* klass) {
   atk->get_index_in_parent = WindowIndexInParent;
   atk->ref_state_set = WindowStates;
   atk->get_attributes = WindowAttributes;
-  G_OBJECT_CLASS(klass)->finalize = WindowFinalize;
 }
 
 static void ls_window_init(LsWindow*) {}
@@ -765,17 +758,13 @@ void NotifyWindowStates(AtkObject* object, HWND hwnd) {
 
 // A status text's new words, as a removal of the old and an insertion of
 // the new, which screen readers read out.
-void AnnounceTextChange(AtkObject* object, const std::string& now) {
-  auto* window = reinterpret_cast<LsWindow*>(object);
-  std::string before = window->lastText ? window->lastText : "";
+void AnnounceTextChange(AtkObject* object, const std::string& before, const std::string& now) {
   if (before == now) return;
   if (!before.empty())
     g_signal_emit_by_name(object, "text-remove", 0, static_cast<gint>(g_utf8_strlen(before.c_str(), -1)),
                           before.c_str());
   if (!now.empty())
     g_signal_emit_by_name(object, "text-insert", 0, static_cast<gint>(g_utf8_strlen(now.c_str(), -1)), now.c_str());
-  g_free(window->lastText);
-  window->lastText = g_strdup(now.c_str());
 }
 
 void FocusCellOf(HWND list, int row) {
@@ -839,9 +828,11 @@ void OnDestroyed(HWND hwnd) {
 void OnNameChanged(HWND hwnd) {
   AtkObject* object = ExistingWindowObject(hwnd);
   if (!object) return;
+  // The name is the text as last announced.
+  const std::string before = object->name ? object->name : "";
   std::string now = WindowText(hwnd);
   atk_object_set_name(object, now.c_str());
-  if (KindOf(object) == Kind::kText) AnnounceTextChange(object, now);
+  if (KindOf(object) == Kind::kText) AnnounceTextChange(object, before, now);
   if (!ParentWindow(hwnd) && Objects().app) g_object_notify(G_OBJECT(Objects().app), "accessible-name");
 }
 
@@ -886,7 +877,6 @@ AtkObject* WindowObject(HWND hwnd) {
   object->layer = shape.kind == Kind::kFrame ? ATK_LAYER_WINDOW : ATK_LAYER_WIDGET;
   std::string name = WindowText(hwnd);
   object->name = g_strdup(name.c_str());
-  if (shape.kind == Kind::kText) window->lastText = g_strdup(name.c_str());
   Objects().windows.emplace(hwnd, object);
   HWND parent = ParentWindow(hwnd);
   AtkObject* parentObject = parent ? WindowObject(parent) : ApplicationObject();

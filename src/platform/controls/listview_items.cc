@@ -272,12 +272,14 @@ BOOL DeleteAll(HWND hwnd, ListView* lv) {
   nm.iItem = -1;
   Notify(hwnd, LVN_DELETEALLITEMS, &nm.hdr);
   if (!IsWindow(hwnd)) return FALSE;
+  const bool hadRows = !lv->rows.empty();
   lv->rows.clear();
   lv->focus = lv->mark = -1;
   lv->top = 0;
   Layout(hwnd, lv, false);
   InvalidateRows(hwnd, lv);
-  NotifyAccessibility(AccessibleEvent::kListRows, hwnd);
+  // Emptying an empty list changes nothing a screen reader could tell.
+  if (hadRows) NotifyAccessibility(AccessibleEvent::kListRows, hwnd);
   return TRUE;
 }
 

@@ -79,5 +79,7 @@ class LoopSource {
   virtual void Dispatch(pollfd* fds, size_t count) = 0;
 };
 void SetLoopSource(LoopSource* source);
+// The source set with SetLoopSource, or null.
+LoopSource* CurrentLoopSource();
 
 }  // namespace platform

@@ -120,10 +120,11 @@ struct PointerAt {
   WindowImpl* target = nullptr;
   HWND hwnd = nullptr;
   int hit = HTNOWHERE;
-  bool client = false;  // in the client area, else a non-client message
   UINT keys = 0;
   LPARAM clientPos = 0;
   LPARAM screenPos = 0;
+  // In the client area, else it takes a non-client message.
+  bool client() const { return hit == HTCLIENT; }
 };
 
 // The window the event goes to: the capture, else the window under the
@@ -145,7 +146,6 @@ bool FindPointerTarget(WindowImpl* top, const NativeEvent& ev, PointerAt* at) {
   }
   if (!at->target) return false;
   at->hwnd = at->target->handle;
-  at->client = at->hit == HTCLIENT;
   at->keys = KeyFlags();
   POINT cp = ClientPointOf(at->target, ev.screen);
   at->clientPos = MAKELPARAM(cp.x, cp.y);
@@ -170,13 +170,16 @@ void AskForCursor(const PointerAt& at, UINT message) {
     CallProc(at.target, WM_SETCURSOR, reinterpret_cast<WPARAM>(at.hwnd), MAKELPARAM(at.hit, message));
 }
 
-// A button message of the client area (WM_LBUTTONDOWN and its kin), or its
-// non-client twin outside the client area.
-void PostButtonMessage(const PointerAt& at, UINT clientMessage) {
-  if (at.client) {
-    PostImpl(at.hwnd, clientMessage, at.keys, at.clientPos);
+// A pointer message of the client area (WM_MOUSEMOVE, WM_LBUTTONDOWN and
+// their kin), or its non-client twin outside the client area (each is as
+// far from WM_NCLBUTTONDOWN as its client message is from WM_LBUTTONDOWN).
+// A move may replace a move still queued.
+static_assert(WM_MOUSEMOVE - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN == WM_NCMOUSEMOVE, "moves keep the offset");
+void PostPointerMessage(const PointerAt& at, UINT clientMessage, bool coalesceMove = false) {
+  if (at.client()) {
+    PostImpl(at.hwnd, clientMessage, at.keys, at.clientPos, coalesceMove);
   } else {
-    PostImpl(at.hwnd, clientMessage - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN, at.hit, at.screenPos);
+    PostImpl(at.hwnd, clientMessage - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN, at.hit, at.screenPos, coalesceMove);
   }
 }
 
@@ -186,7 +189,7 @@ void PostButtonMessage(const PointerAt& at, UINT clientMessage) {
 bool IsDoubleClick(const PointerAt& at, UINT down, const NativeEvent& ev) {
   UiState& ui = Ui();
   uint64_t now = ev.time >= 0 ? static_cast<uint64_t>(ev.time) : Now();
-  bool dbl = at.client && (at.target->cls->style & CS_DBLCLKS) && ui.lastClick.hwnd == at.hwnd &&
+  bool dbl = at.client() && (at.target->cls->style & CS_DBLCLKS) && ui.lastClick.hwnd == at.hwnd &&
              ui.lastClick.message == down && now - ui.lastClick.time <= GetDoubleClickTime() &&
              std::abs(ev.screen.x - ui.lastClick.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
              std::abs(ev.screen.y - ui.lastClick.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
@@ -203,12 +206,7 @@ bool IsDoubleClick(const PointerAt& at, UINT down, const NativeEvent& ev) {
 
 void OnPointerMotion(const PointerAt& at) {
   AskForCursor(at, WM_MOUSEMOVE);
-  if (!W(at.hwnd)) return;
-  if (at.client) {
-    PostImpl(at.hwnd, WM_MOUSEMOVE, at.keys, at.clientPos, true);
-  } else {
-    PostImpl(at.hwnd, WM_NCMOUSEMOVE, at.hit, at.screenPos, true);
-  }
+  if (W(at.hwnd)) PostPointerMessage(at, WM_MOUSEMOVE, /*coalesceMove=*/true);
 }
 
 // A press activates the top-level window before its message is posted.
@@ -219,12 +217,12 @@ void OnButtonPress(WindowImpl* top, const PointerAt& at, const NativeEvent& ev) 
   if (!W(at.hwnd)) return;
   if (Ui().active != top->handle) Activate(top, false);
   if (!W(at.hwnd)) return;
-  PostButtonMessage(at, down + (IsDoubleClick(at, down, ev) ? 2 : 0));
+  PostPointerMessage(at, down + (IsDoubleClick(at, down, ev) ? 2 : 0));
 }
 
 void OnButtonRelease(const PointerAt& at, const NativeEvent& ev) {
   if (ev.button < 1 || ev.button > 3) return;
-  PostButtonMessage(at, ev.button == 1 ? WM_LBUTTONUP : ev.button == 2 ? WM_MBUTTONUP : WM_RBUTTONUP);
+  PostPointerMessage(at, ev.button == 1 ? WM_LBUTTONUP : ev.button == 2 ? WM_MBUTTONUP : WM_RBUTTONUP);
 }
 
 void OnWheel(const PointerAt& at, const NativeEvent& ev) {

@@ -34,9 +34,4 @@ void InstallWindowLayer();
 // The time to the next timer or hover report, -1 when nothing is due.
 int64_t NextWaitTimeoutMs();
 
-class LoopSource;
-// The outside event source set with SetLoopSource (accessibility.h), or
-// null.
-LoopSource* CurrentLoopSource();
-
 }  // namespace platform
