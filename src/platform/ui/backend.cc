@@ -69,6 +69,16 @@ const DisplayDriver* Choose(std::string* error) {
   return nullptr;
 }
 
+// Sets the window layer's device scale from the desktop the backend shows
+// (once, when it starts; not when the program has fixed one already). A
+// test display has no desktop: its scale is what the program sets
+// (SetDeviceScale), else 1, whatever the environment of the tests says.
+void ApplyDesktopScale(Backend* b) {
+  if (DeviceScaleFixed() || b->IsHeadless()) return;
+  std::string dpi = b->XftDpi();
+  SetDeviceScale(ChooseScale(dpi.c_str(), std::getenv("GDK_SCALE"), std::getenv("LANSCOUT_SCALE")));
+}
+
 // Starts the backend; on failure `error` says why.
 Backend* Start(std::string* error) {
   if (Current()) return Current().get();
@@ -78,14 +88,6 @@ Backend* Start(std::string* error) {
 }
 
 }  // namespace
-
-void ApplyDesktopScale(Backend* b) {
-  // A test display has no desktop: its scale is what the program sets
-  // (SetDeviceScale), else 1, whatever the environment of the tests says.
-  if (DeviceScaleFixed() || b->IsHeadless()) return;
-  std::string dpi = b->XftDpi();
-  SetDeviceScale(ChooseScale(dpi.c_str(), std::getenv("GDK_SCALE"), std::getenv("LANSCOUT_SCALE")));
-}
 
 std::string ProgramName() {
   if (CWinApp* app = AfxGetApp())

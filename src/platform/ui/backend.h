@@ -164,8 +164,5 @@ Backend* CurrentBackend();
 Backend* RequireBackend();
 // Starts it if that is possible, else null (for the message box).
 Backend* TryBackend();
-// Sets the window layer's device scale from the desktop the backend shows
-// (once, when it starts; not when the program has fixed one already).
-void ApplyDesktopScale(Backend* backend);
 
 }  // namespace platform

@@ -11,7 +11,6 @@
 #include "platform/ui/window_impl.h"
 #include "platform/ui/loop.h"
 #include "platform/ui/gdi_objects.h"
-#include "platform/ui/scale.h"
 
 namespace platform {
 
@@ -108,8 +107,7 @@ HWND CreateDialogImpl(HINSTANCE instance, const DLGTEMPLATE_DESC* t, HWND parent
   if (!d) return nullptr;
   if (!child && ((t->style & DS_CENTER) || (t->x == 0 && t->y == 0 && !owner))) {
     RECT wr = d->rect;
-    SIZE screen = CurrentBackend() ? FromDevice(CurrentBackend()->ScreenSize()) : SIZE{1280, 1024};
-    RECT area{0, 0, screen.cx, screen.cy};
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner && (t->style & DS_CENTER)) area = TopOf(owner)->rect;
     int x = area.left + ((area.right - area.left) - (wr.right - wr.left)) / 2;
     int y = area.top + ((area.bottom - area.top) - (wr.bottom - wr.top)) / 2;

@@ -60,21 +60,8 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int
     sx = sy = 0;
   }
   cairo_t* cr = DcBeginDraw(dst);
-  double scale = SurfaceScale(from);
-  if (scale == SurfaceScale(to)) {
-    // Between buffers of one scale a copy of whole pixels, never a blend.
-    // At a fractional scale a place in units may fall inside a pixel: the
-    // shift is rounded to whole pixels (the same way both ways, so that a
-    // part copied out and back lands where it was), and a pixel the shift
-    // leaves at the edge repeats its neighbour.
-    double dx = x - sx, dy = y - sy;
-    if (scale != std::floor(scale)) {
-      dx = std::lround(dx * scale) / scale;
-      dy = std::lround(dy * scale) / scale;
-    }
-    cairo_set_source_surface(cr, from, dx, dy);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    if (scale != std::floor(scale)) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  if (SurfaceScale(from) == SurfaceScale(to)) {
+    SetPixelCopySource(cr, from, x - sx, y - sy);
   } else {
     // A bitmap of another scale is filtered.
     cairo_set_source_surface(cr, from, x - sx, y - sy);

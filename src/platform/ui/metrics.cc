@@ -11,6 +11,7 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
     case SM_CYSCREEN: {
+      // In the window layer's units: display pixels over the device scale.
       Backend* b = CurrentBackend();
       SIZE s = b ? FromDevice(b->ScreenSize()) : SIZE{1280, 1024};
       return index == SM_CXSCREEN ? s.cx : s.cy;

@@ -6,7 +6,6 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/loop.h"
-#include "platform/ui/scale.h"
 
 namespace platform {
 
@@ -125,8 +124,7 @@ bool ShowMessageBoxWindow(HWND owner, LPCWSTR text, LPCWSTR caption, UINT) {
   state.button = RECT{width - kPad - kButtonWidth, height - kPad / 2 - 4 - kButtonHeight, width - kPad,
                       height - kPad / 2 - 4};
 
-  SIZE screen = FromDevice(b->ScreenSize());
-  RECT area{0, 0, screen.cx, screen.cy};
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   if (top) GetWindowRect(top, &area);
   int x = area.left + ((area.right - area.left) - width) / 2;

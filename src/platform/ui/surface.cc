@@ -35,19 +35,23 @@ void CopyRegion(cairo_surface_t* to, cairo_surface_t* from, const Region& pixels
   cairo_surface_destroy(source);
 }
 
+void SetPixelCopySource(cairo_t* cr, cairo_surface_t* from, double x, double y) {
+  double scale = SurfaceScale(from);
+  bool fractional = scale != std::floor(scale);
+  if (fractional) {
+    x = std::lround(x * scale) / scale;
+    y = std::lround(y * scale) / scale;
+  }
+  cairo_set_source_surface(cr, from, x, y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  if (fractional) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+}
+
 cairo_surface_t* CopyOfPart(cairo_surface_t* from, double x, double y, int width, int height) {
   double scale = SurfaceScale(from);
   cairo_surface_t* copy = CreateScaledSurface(cairo_image_surface_get_format(from), width, height, scale);
   cairo_t* cr = cairo_create(copy);
-  if (scale != std::floor(scale)) {
-    // At a fractional scale the part may begin inside a pixel: it is taken
-    // from the nearest whole pixel on, not blended with its neighbour.
-    cairo_set_source_surface(cr, from, -std::lround(x * scale) / scale, -std::lround(y * scale) / scale);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  } else {
-    cairo_set_source_surface(cr, from, -x, -y);
-  }
+  SetPixelCopySource(cr, from, -x, -y);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_destroy(cr);

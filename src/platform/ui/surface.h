@@ -16,6 +16,13 @@ void CopyRegion(cairo_surface_t* to, cairo_surface_t* from, const Region& pixels
 // A new image surface of `from`'s format and device scale holding its part
 // at (x, y) of `width` x `height` (in `from`'s units).
 cairo_surface_t* CopyOfPart(cairo_surface_t* from, double x, double y, int width, int height);
+// Sets `from` as the source of `cr` with its origin at (x, y) units, for a
+// copy of whole pixels onto a target of the same device scale, never a
+// blend. At a fractional scale a place in units may fall inside a pixel:
+// the origin is rounded to whole pixels (the same way both ways, so that a
+// part copied out and back lands where it was), and a pixel the shift
+// leaves at the edge repeats its neighbour.
+void SetPixelCopySource(cairo_t* cr, cairo_surface_t* from, double x, double y);
 // `surface` as an RGB24 surface of `width` x `height` units at device scale
 // `scale`: the same one when it has that size and scale, else a new one with
 // its picture at the top left, black beyond it (`surface` is destroyed).

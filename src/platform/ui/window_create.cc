@@ -62,11 +62,9 @@ NativeWindow* NativeOf(HWND hwnd) {
 }
 
 void CenterOnScreen(RECT& r) {
-  Backend* b = CurrentBackend();
-  SIZE s = b ? FromDevice(b->ScreenSize()) : SIZE{1280, 1024};
   int w = r.right - r.left, h = r.bottom - r.top;
-  r.left = std::max<LONG>(0, (s.cx - w) / 2);
-  r.top = std::max<LONG>(0, (s.cy - h) / 2);
+  r.left = std::max<LONG>(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
+  r.top = std::max<LONG>(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
   r.right = r.left + w;
   r.bottom = r.top + h;
 }
