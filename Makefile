@@ -7,6 +7,12 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 15
 
+# ctest in the build folder $(1), keeping a JUnit file of the results; when
+# a test fails, the skipped tests and their reasons are listed before the
+# run fails (--output-on-failure does not show them).
+run_ctest = cd $(1) && ctest --output-on-failure --output-junit $(abspath $(1))/Testing/results.xml \
+  -j$(JOBS) $(CTEST_FLAGS) || { $(CURDIR)/scripts/skipped-tests $(abspath $(1))/Testing/results.xml; exit 1; }
+
 .PHONY: all setup configure build run test test-sanitize bench demo install uninstall package fuzz fuzz-build fuzz-smoke clean
 
 all: build
@@ -26,8 +32,7 @@ run: build
 # Ends with the list of skipped tests and their reasons, which
 # --output-on-failure does not show.
 test: build
-	cd $(BUILD) && ctest --output-on-failure --output-junit $(abspath $(BUILD))/Testing/results.xml \
-	  -j$(JOBS) $(CTEST_FLAGS) || { $(CURDIR)/scripts/skipped-tests $(abspath $(BUILD))/Testing/results.xml; exit 1; }
+	$(call run_ctest,$(BUILD))
 	@$(MAKE) --no-print-directory fuzz-smoke
 	@scripts/skipped-tests $(BUILD)/Testing/results.xml
 
@@ -40,8 +45,7 @@ test-sanitize: setup
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DLANSCOUT_SANITIZE=address,undefined -DLANSCOUT_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure --output-junit $(abspath $(SANITIZE_BUILD))/Testing/results.xml \
-	  -j$(JOBS) $(CTEST_FLAGS) || { $(CURDIR)/scripts/skipped-tests $(abspath $(SANITIZE_BUILD))/Testing/results.xml; exit 1; }
+	$(call run_ctest,$(SANITIZE_BUILD))
 	@scripts/skipped-tests $(SANITIZE_BUILD)/Testing/results.xml
 
 bench: build
