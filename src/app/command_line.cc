@@ -35,12 +35,7 @@ int HandleCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "lanscout %s\n", LANSCOUT_VERSION);
     return 0;
   } else {
-    std::fprintf(err, "lanscout: ");
-    // The catalog's format, or the English one (never null, which GCC's
-    // format check cannot see through the catalog lookup).
-    const char* unknown = TrFormat("unknown argument '%s'");
-    std::fprintf(err, unknown ? unknown : "unknown argument '%s'", arg);
-    std::fprintf(err, " %s\n", Tr("(try --help)"));
+    std::fprintf(err, "lanscout: %s %s\n", TrPrintf("unknown argument '%s'", arg).c_str(), Tr("(try --help)"));
   }
   return 2;
 }

@@ -37,14 +37,9 @@ std::string PrivilegedPortNotice(const std::string& program, int port, const std
   // for the part that could not be found.
   std::string command = "sudo setcap cap_net_bind_service=+ep " +
                         (executable.empty() ? std::string("<path of ") + program + ">" : ShellWord(executable));
-  const char* format = TrFormat("%s: cannot bind UDP port %d (permission denied), so the broadcast search is off; "
-                          "to turn it on, run: %s");
-  int n = std::snprintf(nullptr, 0, format, program.c_str(), port, command.c_str());
-  if (n <= 0) return program + ": " + command;
-  std::string line(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(&line[0], line.size(), format, program.c_str(), port, command.c_str());
-  line.resize(static_cast<size_t>(n));
-  return line;
+  return TrPrintf("%s: cannot bind UDP port %d (permission denied), so the broadcast search is off; "
+                  "to turn it on, run: %s",
+                  program.c_str(), port, command.c_str());
 }
 
 void ReportPrivilegedPortDenied(int port) {

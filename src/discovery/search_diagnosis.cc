@@ -25,15 +25,6 @@ bool IsSearchRequest(const char* data, int length) {
   return length >= static_cast<int>(n) && std::memcmp(data, kRequest, n) == 0;
 }
 
-std::string Format(const char* format, const std::string& value) {
-  int n = std::snprintf(nullptr, 0, format, value.c_str());
-  if (n <= 0) return format;
-  std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(&out[0], out.size(), format, value.c_str());
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
-
 }  // namespace
 
 SearchDiagnosis DiagnoseEmptySearch(const SearchFacts& facts) {
@@ -83,9 +74,9 @@ std::string DiagnosisText(SearchDiagnosis diagnosis) {
       return Tr("No device found: no network interface with an IPv4 address is up (VPN tunnels are not "
                 "searched). Connect this computer to the local network and search again.");
     case SearchDiagnosis::kNoAnswer:
-      return Format(TrFormat("No device found: nothing answered the search. A firewall may be dropping the "
-                       "answers; allow incoming UDP on ports %s:"),
-                    ReceivePortList()) +
+      return TrPrintf("No device found: nothing answered the search. A firewall may be dropping the "
+                      "answers; allow incoming UDP on ports %s:",
+                      ReceivePortList().c_str()) +
              "\nfirewalld: " FIREWALLD_ENABLE_COMMAND "\nufw: " UFW_ENABLE_COMMAND;
     case SearchDiagnosis::kNoDeviceAnswer:
       return Tr("No device found: answers came in, but none of them was from a storage device. Check that "

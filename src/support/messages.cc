@@ -3,7 +3,9 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -180,6 +182,27 @@ const char* TrFormat(const char* msgid) {
     numbered = numbered && n >= 1 && n <= want.size() && got[i].back() == want[n - 1].back() && got[i].size() > 1;
   }
   return same || numbered ? text : msgid;
+}
+
+std::string TrPrintf(const char* msgid, ...) {
+  const char* format = TrFormat(msgid);
+  va_list args, measure;
+  va_start(args, msgid);
+  va_copy(measure, args);
+  // The format is one of ours or its checked translation.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  int n = std::vsnprintf(nullptr, 0, format, measure);
+  std::string out = msgid;
+  if (n >= 0) {
+    out.assign(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(&out[0], out.size(), format, args);
+    out.resize(static_cast<size_t>(n));
+  }
+#pragma GCC diagnostic pop
+  va_end(measure);
+  va_end(args);
+  return out;
 }
 
 void ReloadMessages() {

@@ -20,6 +20,10 @@ const char* Tr(const char* msgid);
 // read arguments that are not there.
 const char* TrFormat(const char* msgid);
 
+// TrFormat(msgid) with its conversions filled in; msgid itself should the
+// formatting fail. GCC checks the arguments against the English format.
+std::string TrPrintf(const char* msgid, ...) __attribute__((format(printf, 1, 2)));
+
 // The conversions of a printf format as their letters, each preceded by its
 // argument number when it gives one ("%s %d" gives "s d"; "%2$d %1$s" gives
 // "2d 1s"); "%%" is none. For comparing formats.

@@ -80,17 +80,6 @@ sigset_t g_stopSignals;
   std::exit(2);
 }
 
-// `format` (translated) with its one %s filled in.
-std::string Say(const char* format, const std::string& value) {
-  const char* f = TrFormat(format);
-  int n = std::snprintf(nullptr, 0, f, value.c_str());
-  if (n < 0) return format;
-  std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(&out[0], out.size(), f, value.c_str());
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
-
 bool ParseNumber(const char* text, double max, double& out) {
   if (!text || !*text) return false;
   char* end = nullptr;
@@ -114,11 +103,11 @@ Options ParseArguments(int argc, char** argv) {
     }
     auto next = [&]() -> std::string {
       if (hasValue) return value;
-      if (i + 1 >= argc) BadArguments(Say("option %s needs a value", arg));
+      if (i + 1 >= argc) BadArguments(TrPrintf("option %s needs a value", arg.c_str()));
       return argv[++i];
     };
     auto noValue = [&] {
-      if (hasValue) BadArguments(Say("option %s takes no value", arg));
+      if (hasValue) BadArguments(TrPrintf("option %s takes no value", arg.c_str()));
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
@@ -136,13 +125,13 @@ Options ParseArguments(int argc, char** argv) {
       std::string v = next();
       double n = 0;
       if (!ParseNumber(v.c_str(), 1000, n) || n < 1 || n != static_cast<int>(n)) {
-        BadArguments(Say("--passes needs a whole number from 1 to 1000, not '%s'", v));
+        BadArguments(TrPrintf("--passes needs a whole number from 1 to 1000, not '%s'", v.c_str()));
       }
       options.passes = static_cast<int>(n);
     } else if (arg == "--seconds") {
       std::string v = next();
       if (!ParseNumber(v.c_str(), 86400, options.seconds)) {
-        BadArguments(Say("--seconds needs a number of seconds from 0 to 86400, not '%s'", v));
+        BadArguments(TrPrintf("--seconds needs a number of seconds from 0 to 86400, not '%s'", v.c_str()));
       }
     } else if (arg == "--trace") {
       options.trace = next();
@@ -151,11 +140,11 @@ Options ParseArguments(int argc, char** argv) {
       std::string v = next();
       double n = 0;
       if (!ParseNumber(v.c_str(), 1 << 30, n) || n != static_cast<long>(n)) {
-        BadArguments(Say("--receive-buffer needs a number of bytes up to 1073741824, not '%s'", v));
+        BadArguments(TrPrintf("--receive-buffer needs a number of bytes up to 1073741824, not '%s'", v.c_str()));
       }
       options.receiveBuffer = static_cast<long>(n);
     } else {
-      BadArguments(Say("unknown argument '%s'", argv[i]));
+      BadArguments(TrPrintf("unknown argument '%s'", argv[i]));
     }
   }
   return options;
