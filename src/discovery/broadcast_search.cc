@@ -112,7 +112,7 @@ int CSearchDeviceBroadcastThread::SendSearchCommand(const DhcpSearchPacket* pack
   }
   // With no interface up at all the routing choice is tried; when only
   // tunnels are up, it would be one of them.
-  if (sentOn.empty() && UsableInterfaceAddresses(all).empty()) {
+  if (NoInterfaceUp(all)) {
     boost::system::error_code ec;
     m_socket.send_to(boost::asio::buffer(packet, sizeof(*packet)),
                      udp::endpoint(boost::asio::ip::address_v4::broadcast(), BROADCAST_SEARCH_DEVICE_PORT), 0, ec);

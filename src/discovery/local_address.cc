@@ -62,6 +62,8 @@ std::vector<LocalInterfaceAddress> SearchInterfaceAddresses(const std::vector<Lo
   return search;
 }
 
+bool NoInterfaceUp(const std::vector<LocalInterfaceAddress>& all) { return UsableInterfaceAddresses(all).empty(); }
+
 bool IsDottedIPv4(const char* text, size_t length) {
   size_t i = 0;
   for (int part = 0; part < 4; ++part) {

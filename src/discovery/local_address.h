@@ -30,6 +30,10 @@ std::vector<LocalInterfaceAddress> UsableInterfaceAddresses(const std::vector<Lo
 // and no query, search or group membership report goes into it.
 std::vector<LocalInterfaceAddress> SearchInterfaceAddresses();
 std::vector<LocalInterfaceAddress> SearchInterfaceAddresses(const std::vector<LocalInterfaceAddress>& all);
+// True when no interface but loopback is up: then, and only then, the
+// searches take the routing choice instead of an interface of their own
+// (with only tunnels up they do not go out at all).
+bool NoInterfaceUp(const std::vector<LocalInterfaceAddress>& all);
 
 // True for exactly four dot-separated decimal numbers of 0 to 255, each of
 // one to three digits without a leading zero (so "10.0.0.1", not "010.0.0.1",

@@ -157,47 +157,51 @@ void CSearchDeviceMulticastThread::RetryCreateWorkThread() {
   CreateWorkThread();
 }
 
+boost::system::error_code CSearchDeviceMulticastThread::SetGroupMembership(const std::string& itf, bool join) {
+  const boost::asio::ip::address_v4 group = boost::asio::ip::make_address_v4(MULTICAST_SEARCH_GROUP);
+  boost::system::error_code ec;
+  boost::asio::ip::address_v4 local =
+      itf.empty() ? boost::asio::ip::address_v4::any() : boost::asio::ip::make_address_v4(itf, ec);
+  if (ec) return ec;
+  if (join) {
+    m_socket.set_option(boost::asio::ip::multicast::join_group(group, local), ec);
+  } else {
+    m_socket.set_option(boost::asio::ip::multicast::leave_group(group, local), ec);
+  }
+  return ec;
+}
+
 void CSearchDeviceMulticastThread::AlterMulticastGroup(bool join) {
   std::lock_guard<std::recursive_mutex> lock(m_stateLock);
-  const boost::asio::ip::address_v4 group = boost::asio::ip::make_address_v4(MULTICAST_SEARCH_GROUP);
-  auto apply = [&](const std::string& itf) -> boost::system::error_code {
-    boost::system::error_code ec;
-    boost::asio::ip::address_v4 local =
-        itf.empty() ? boost::asio::ip::address_v4::any() : boost::asio::ip::make_address_v4(itf, ec);
-    if (ec) return ec;
-    if (join) {
-      m_socket.set_option(boost::asio::ip::multicast::join_group(group, local), ec);
-    } else {
-      m_socket.set_option(boost::asio::ip::multicast::leave_group(group, local), ec);
-    }
-    return ec;
-  };
-
-  if (!join) {
-    for (const std::string& itf : m_joined) {
-      if (boost::system::error_code ec = apply(itf)) {
-        WriteLog("SendThread %d : Alter Device Mulitcast Group Error : %s  \r\n", nPort, ec.message().c_str());
-      } else {
-        WriteLog("SendThread %d : Leave To Multicast Group Info ", nPort);
-      }
-    }
-    m_joined.clear();
+  if (join) {
+    std::vector<LocalInterfaceAddress> all;
+    std::string listError;
+    ListInterfaceAddresses(all, listError);
+    JoinGroupOn(all);
     return;
   }
+  for (const std::string& itf : m_joined) {
+    if (boost::system::error_code ec = SetGroupMembership(itf, false)) {
+      WriteLog("SendThread %d : Alter Device Mulitcast Group Error : %s  \r\n", nPort, ec.message().c_str());
+    } else {
+      WriteLog("SendThread %d : Leave To Multicast Group Info ", nPort);
+    }
+  }
+  m_joined.clear();
+}
 
+void CSearchDeviceMulticastThread::JoinGroupOn(const std::vector<LocalInterfaceAddress>& all) {
+  std::lock_guard<std::recursive_mutex> lock(m_stateLock);
   // Broadcast-capable interfaces only: a membership on a tunnel would send
   // its reports into it. The default interface only when nothing is up.
-  std::vector<LocalInterfaceAddress> all;
-  std::string listError;
-  ListInterfaceAddresses(all, listError);
   std::vector<std::string> wanted;
   for (const LocalInterfaceAddress& a : SearchInterfaceAddresses(all)) wanted.push_back(a.address);
-  if (wanted.empty() && UsableInterfaceAddresses(all).empty()) wanted.push_back("");
+  if (NoInterfaceUp(all)) wanted.push_back("");
   for (const std::string& itf : wanted) {
     bool already = false;
     for (const std::string& j : m_joined) already = already || j == itf;
     if (already) continue;
-    boost::system::error_code ec = apply(itf);
+    boost::system::error_code ec = SetGroupMembership(itf, true);
     if (ec == boost::asio::error::address_in_use) {
       m_joined.push_back(itf);  // joined before on this interface
     } else if (ec) {
@@ -228,24 +232,25 @@ void CSearchDeviceMulticastThread::SendRequest() {
 }
 
 int CSearchDeviceMulticastThread::SendSearchCommand(const DhcpSearchPacket* packet) {
+  // The interfaces as they are now, read once for the pass.
+  std::vector<LocalInterfaceAddress> all;
+  std::string listError;
+  ListInterfaceAddresses(all, listError);
   {
     std::lock_guard<std::recursive_mutex> lock(m_stateLock);
-    if (m_socket.is_open()) AlterMulticastGroup(true);
-    if (!ChooseOutboundInterface()) return 0;
+    if (m_socket.is_open()) JoinGroupOn(all);
+    if (!ChooseOutboundInterface(all)) return 0;
   }
   SendRequest();
   return 0;
 }
 
-bool CSearchDeviceMulticastThread::ChooseOutboundInterface() {
+bool CSearchDeviceMulticastThread::ChooseOutboundInterface(const std::vector<LocalInterfaceAddress>& all) {
   // The routing choice would be a VPN tunnel when it holds the default
   // route: the search leaves through the first broadcast-capable interface,
   // and not at all when only tunnels are up.
-  std::vector<LocalInterfaceAddress> all;
-  std::string listError;
-  ListInterfaceAddresses(all, listError);
   std::vector<LocalInterfaceAddress> search = SearchInterfaceAddresses(all);
-  if (search.empty()) return UsableInterfaceAddresses(all).empty();
+  if (search.empty()) return NoInterfaceUp(all);
   if (!m_socket.is_open()) return true;  // the send fails and is traced
   boost::system::error_code ec;
   boost::asio::ip::address_v4 local = boost::asio::ip::make_address_v4(search.front().address, ec);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/local_address.h"
 #include "discovery/search_thread.h"
 
 #define MULTICAST_SEARCH_GROUP "239.143.255.250"
@@ -46,9 +47,16 @@ class CSearchDeviceMulticastThread : public CSearchDeviceThread {
 
  protected:
   void RetryCreateWorkThread();
-  // Sets the group worker's outgoing interface for its search; false when
-  // the search must not go out (only point-to-point interfaces are up).
-  bool ChooseOutboundInterface();
+  // Joins the group on those of `all` (the interface list) that searches
+  // use and it has not joined yet.
+  void JoinGroupOn(const std::vector<LocalInterfaceAddress>& all);
+  // One membership of the group, on interface address `itf` ("" for the
+  // default interface).
+  boost::system::error_code SetGroupMembership(const std::string& itf, bool join);
+  // Sets the group worker's outgoing interface for its search from `all`;
+  // false when the search must not go out (only point-to-point interfaces
+  // are up).
+  bool ChooseOutboundInterface(const std::vector<LocalInterfaceAddress>& all);
   void SendRequest();
   // Interface addresses the group was joined on ("" for the default one).
   std::vector<std::string> m_joined;
