@@ -218,6 +218,33 @@ TEST_F(Accessible, TheListAsATableSelectionAndLogInByItsAction) {
   }
   EXPECT_EQ(cells, (std::vector<std::string>{"car", "10.1.0.2", "NAS-2", "den", "10.1.0.1", "NAS-1"}));
 
+  // Where a magnifier shows each cell: under its column's header, the rows
+  // one below the other, the header above the first.
+  auto extents = [](AtkObject* object) {
+    RECT r{};
+    atk_component_get_extents(ATK_COMPONENT(object), reinterpret_cast<gint*>(&r.left),
+                              reinterpret_cast<gint*>(&r.top), reinterpret_cast<gint*>(&r.right),
+                              reinterpret_cast<gint*>(&r.bottom), ATK_XY_SCREEN);
+    return r;  // x, y, width, height
+  };
+  RECT before{};
+  for (int c = 0; c < 3; ++c) {
+    RECT header = extents(atk_table_get_column_header(table, c));
+    EXPECT_GT(header.right, 0) << c;
+    if (c > 0) {
+      EXPECT_EQ(header.left, before.left + before.right) << c;
+    }
+    before = header;
+    for (int row = 0; row < 2; ++row) {
+      AtkObject* cell = atk_table_ref_at(table, row, c);
+      RECT at = extents(cell);
+      g_object_unref(cell);
+      EXPECT_EQ(at.left, header.left) << row << "," << c;
+      EXPECT_EQ(at.right, header.right) << row << "," << c;
+      EXPECT_EQ(at.top, header.top + header.bottom + row * at.bottom) << row << "," << c;
+    }
+  }
+
   // Selecting the second row's cell selects the row, as a click does: Log
   // In comes on, and its action opens the row's page.
   Signals signals;

@@ -144,27 +144,24 @@ void SetRowSelected(HWND list, int row, bool on) {
   SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
+// A cell's rectangle as the list (or, for row -1, its header) gives it, on
+// the screen; empty for a cell that is gone.
 RECT CellScreenRect(HWND list, int row, int column) {
   RECT r{};
+  HWND owner = list;
   if (row >= 0) {
-    r.left = LVIR_BOUNDS;
-    if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) return RECT{};
-  } else if (HWND header = HeaderOf(list)) {
-    GetClientRect(header, &r);
-    POINT o{0, 0};
-    ClientToScreen(header, &o);
-    POINT l{0, 0};
-    ClientToScreen(list, &l);
-    OffsetRect(&r, o.x - l.x, o.y - l.y);
+    r.top = column;
+    r.left = LVIR_LABEL;  // column 0 alone, not the whole row
+    if (!SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) return RECT{};
+  } else {
+    owner = HeaderOf(list);
+    if (!owner || !SendMessageW(owner, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r)))
+      return RECT{};
   }
-  int x = r.left;
-  for (int c = 0; c < column; ++c) x += static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
-  int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
-  RECT cell{x, r.top, x + width, r.bottom};
   POINT origin{0, 0};
-  ClientToScreen(list, &origin);
-  OffsetRect(&cell, origin.x, origin.y);
-  return cell;
+  ClientToScreen(owner, &origin);
+  OffsetRect(&r, origin.x, origin.y);
+  return r;
 }
 
 // ---- shared pieces -----------------------------------------------------------------------
